@@ -1,0 +1,51 @@
+// Console text helpers of both programs: trimming and strict decimal conversion.
+#pragma once
+
+#include <charconv>
+#include <concepts>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kestrune {
+
+// A text that is not a number of the expected type, or a number out of its range.
+class ConvException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The text without white space at either end.
+inline std::string_view trim(std::string_view s) {
+    constexpr std::string_view space = " \t\r\n\f\v";
+    auto first = s.find_first_not_of(space);
+    if (first == std::string_view::npos) return {};
+    auto last = s.find_last_not_of(space);
+    return s.substr(first, last - first + 1);
+}
+
+// Strict conversion: unsigned types take decimal digits only, signed types an optional sign
+// and then digits; the whole text must be consumed and the value must fit.
+template <std::integral T>
+T toNumber(std::string_view s) {
+    auto unexpected = [&](std::size_t at) -> ConvException {
+        std::string what = at < s.size() ? "Unexpected '" + std::string(1, s[at]) + "'"
+                                         : std::string("Unexpected end of input");
+        return ConvException(what + " when converting \"" + std::string(s) + "\" to a number");
+    };
+    std::size_t at = 0;
+    bool negative = false;
+    if constexpr (std::signed_integral<T>) {
+        if (at < s.size() && (s[at] == '+' || s[at] == '-')) negative = s[at++] == '-';
+    }
+    if (at >= s.size() || s[at] < '0' || s[at] > '9') throw unexpected(at);
+    // from_chars takes the minus sign itself; a plus sign has been passed over above.
+    std::size_t from = negative ? at - 1 : at;
+    T value{};
+    auto [ptr, ec] = std::from_chars(s.data() + from, s.data() + s.size(), value);
+    if (ec == std::errc::result_out_of_range) throw ConvException("Overflow in integral conversion");
+    if (ptr != s.data() + s.size()) throw unexpected(static_cast<std::size_t>(ptr - s.data()));
+    return value;
+}
+
+} // namespace kestrune
