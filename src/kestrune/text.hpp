@@ -43,7 +43,8 @@ T toNumber(std::string_view s) {
     std::size_t from = negative ? at - 1 : at;
     T value{};
     auto [ptr, ec] = std::from_chars(s.data() + from, s.data() + s.size(), value);
-    if (ec == std::errc::result_out_of_range) throw ConvException("Overflow in integral conversion");
+    if (ec == std::errc::result_out_of_range)
+        throw ConvException("Overflow in integral conversion");
     if (ptr != s.data() + s.size()) throw unexpected(static_cast<std::size_t>(ptr - s.data()));
     return value;
 }

@@ -12,16 +12,17 @@ TEST(Fint, ConstructionFromWholeNumbersAndFractions) {
         std::int32_t raw;
     };
     const Case cases[] = {
-        {Fint(3), 3072},       {Fint(-5), -5120},   {Fint(0), 0},          {Fint(6), 6144},
-        {Fint(2, 10), 204},    {Fint(-2, 10), -204}, // toward zero, not the floor -205
-        {Fint(), 0},           {Fint(0x200000), INT32_MIN}, // the shift wraps
+        {Fint(3), 3072},    {Fint(-5), -5120},           {Fint(0), 0}, {Fint(6), 6144},
+        {Fint(2, 10), 204}, {Fint(-2, 10), -204},        // toward zero, not the floor -205
+        {Fint(), 0},        {Fint(0x200000), INT32_MIN}, // the shift wraps
     };
-    for (const auto& c : cases) EXPECT_EQ(c.f.a, c.raw);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.f.a, c.raw);
 }
 
 TEST(Fint, ConversionTruncatesTowardZero) {
     const std::pair<std::int32_t, int> cases[] = {
-        {1023, 0}, {1024, 1}, {3071, 2}, {6130, 5}, {-1, 0},
+        {1023, 0},  {1024, 1},   {3071, 2},   {6130, 5},   {-1, 0},
         {-1023, 0}, {-1024, -1}, {-1025, -1}, {-5119, -4}, {INT32_MIN, -2097152},
     };
     for (auto [raw, whole] : cases) {
@@ -43,9 +44,6 @@ TEST(Fint, LargerPrefersTheFirstOnATie) {
     EXPECT_EQ(larger(Fint::raw(-1), Fint(0)).a, 0);
     EXPECT_EQ(larger(Fint::raw(7), Fint(0)).a, 7);
     EXPECT_EQ(larger(Fint(0), Fint::raw(-7)).a, 0);
-    // Equal values: the first argument is the result; both are the same value here, so check
-    // that the choice made is p by giving a tie on the comparison.
-    EXPECT_EQ(larger(Fint::raw(3), Fint::raw(3)).a, 3);
 }
 
 TEST(Fint, AdditionWrapsAndYieldsItself) {

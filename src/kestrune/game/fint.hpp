@@ -41,7 +41,9 @@ struct Fint {
 };
 
 // The larger of p and q: q when p compares less, otherwise p (p on a tie).
-constexpr Fint larger(Fint p, Fint q) { return p.compare(q) < 0 ? q : p; }
+constexpr Fint larger(Fint p, Fint q) {
+    return p.compare(q) < 0 ? q : p;
+}
 
 template <class T>
 struct Vec {
@@ -51,9 +53,7 @@ struct Vec {
     constexpr Vec() = default;
     constexpr Vec(T ax, T ay) : x(ax), y(ay) {}
     // Whole pixels per tick.
-    constexpr Vec(int ax, int ay)
-        requires std::same_as<T, Fint>
-        : x(Fint(ax)), y(Fint(ay)) {}
+    constexpr Vec(int ax, int ay) requires std::same_as<T, Fint> : x(Fint(ax)), y(Fint(ay)) {}
 
     friend constexpr bool operator==(const Vec&, const Vec&) = default;
 };

@@ -13,10 +13,14 @@ Weapon::Weapon(Power power, std::int32_t speed, std::int32_t coolDown, orvex::Co
 
 std::int32_t Weapon::ammo() const {
     switch (power) {
-    case Power::small: return 20;
-    case Power::medium: return 10;
-    case Power::big: return 5;
-    case Power::heavy: return 1;
+    case Power::small:
+        return 20;
+    case Power::medium:
+        return 10;
+    case Power::big:
+        return 5;
+    case Power::heavy:
+        return 1;
     }
     return 0;
 }
@@ -64,7 +68,9 @@ bool Weapon::hitPlayer(World& world, Thing& self, Player& p) const {
     return true;
 }
 
-bool Weapon::hitBlock(World&, Thing&, const Block&) const { return !throughWalls; }
+bool Weapon::hitBlock(World&, Thing&, const Block&) const {
+    return !throughWalls;
+}
 
 namespace {
 Weapon withYSpeeds(Weapon w, std::vector<std::int32_t> ys, Fint acc = Fint()) {
@@ -84,8 +90,8 @@ const Weapon purpleBall = withYSpeeds(Weapon{P::medium, 6, 65, {255, 0, 230}, 4}
 const Weapon fallBall = withYSpeeds(Weapon{P::big, 5, 40, {10, 10, 230}, 7}, {-3}, Fint(2, 10));
 
 const std::map<std::u32string, const Weapon*> weapons{
-    {U"fireBall", &fireBall},     {U"ultraBall", &ultraBall},   {U"lightAttack", &lightAttack},
-    {U"miniBall", &miniBall},     {U"purpleBall", &purpleBall}, {U"fallBall", &fallBall},
+    {U"fireBall", &fireBall}, {U"ultraBall", &ultraBall},   {U"lightAttack", &lightAttack},
+    {U"miniBall", &miniBall}, {U"purpleBall", &purpleBall}, {U"fallBall", &fallBall},
 };
 
 const std::vector<std::int32_t> speed0{0};

@@ -31,7 +31,11 @@ struct World {
     friend bool operator==(const World&, const World&) = default;
 };
 
-inline SDL_Rect bounds(const Player& p) { return p.getBounds(); }
-inline SDL_Rect bounds(const Block& b) { return SDL_Rect{b.pos.x, b.pos.y, b.size.x, b.size.y}; }
+inline SDL_Rect bounds(const Player& p) {
+    return p.getBounds();
+}
+inline SDL_Rect bounds(const Block& b) {
+    return SDL_Rect{b.pos.x, b.pos.y, b.size.x, b.size.y};
+}
 
 } // namespace kestrune::game

@@ -6,8 +6,12 @@
 
 namespace orvex {
 
-constexpr int width(SDL_Rect r) { return r.w; }
-constexpr int height(SDL_Rect r) { return r.h; }
+constexpr int width(SDL_Rect r) {
+    return r.w;
+}
+constexpr int height(SDL_Rect r) {
+    return r.h;
+}
 
 // `relative` placed in the coordinates of `origin`: only the origin's position counts.
 // The additions wrap in 32 bits.
