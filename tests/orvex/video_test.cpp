@@ -214,6 +214,7 @@ class Pictures : public Video {
 protected:
     void SetUp() override {
         Video::SetUp();
+        if (HasFatalFailure()) return;
         std::string name = (std::filesystem::temp_directory_path() / "orvex-pictures-XXXXXX");
         ASSERT_NE(mkdtemp(name.data()), nullptr);
         dir = name;
