@@ -104,7 +104,6 @@ TEST(Motion, WalksThenSlowsDownAfterRelease) {
     }
     EXPECT_EQ(moving, 17);
     EXPECT_EQ(p.speed.x.a, 15); // not 0: the gap is below the divisor 16
-    EXPECT_FALSE(p.looksLeft);  // no direction, no turn
 }
 
 TEST(Motion, CrouchingTurnsButOnlySlowsDown) {
@@ -124,7 +123,9 @@ TEST(Motion, CrouchingTurnsButOnlySlowsDown) {
         EXPECT_EQ(p.speed.x.a, expected);
         EXPECT_EQ(p.pos.x - x, 2); // still sliding to the right
     }
+    p.dir = Dir::None;
     scene::run(w, 200);
+    EXPECT_TRUE(p.looksLeft); // no direction, no turn
     EXPECT_EQ(p.speed.x.a, 15);
     EXPECT_EQ(p.pos.y, 365); // the crouching box has the same bottom edge
 }

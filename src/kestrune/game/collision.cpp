@@ -1,20 +1,9 @@
-// Overlap test and the push-out pass of players against blocks.
+// The push of players out of the blocks they entered.
 #include "kestrune/game/collision.hpp"
 
 #include "kestrune/game/world.hpp"
-#include "orvex/video/rect.hpp"
 
 namespace kestrune::game {
-
-bool collide(SDL_Rect r1, SDL_Rect r2) {
-    using orvex::height;
-    using orvex::width;
-    if (wsub(wadd(r1.x, width(r1)), 1) < r2.x) return false;
-    if (wsub(wadd(r2.x, width(r2)), 1) < r1.x) return false;
-    if (wsub(wadd(r1.y, height(r1)), 1) < r2.y) return false;
-    if (wsub(wadd(r2.y, height(r2)), 1) < r1.y) return false;
-    return true;
-}
 
 void adjust(Side s, Player& t, int add) {
     int correction = s == Side::top || s == Side::left ? 1 : -1;

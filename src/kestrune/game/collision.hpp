@@ -5,6 +5,7 @@
 #include "kestrune/game/block.hpp"
 #include "kestrune/game/player.hpp"
 #include "kestrune/game/wrap.hpp"
+#include "orvex/video/rect.hpp"
 
 #include <SDL_rect.h>
 #include <cstdint>
@@ -17,7 +18,15 @@ struct World;
 enum class Side : std::int32_t { top = 0, left = 1, right = 2, bottom = 3 };
 
 // True when the two inclusive boxes share at least one pixel.
-bool collide(SDL_Rect r1, SDL_Rect r2);
+constexpr bool collide(SDL_Rect r1, SDL_Rect r2) {
+    using orvex::height;
+    using orvex::width;
+    if (wsub(wadd(r1.x, width(r1)), 1) < r2.x) return false;
+    if (wsub(wadd(r2.x, width(r2)), 1) < r1.x) return false;
+    if (wsub(wadd(r1.y, height(r1)), 1) < r2.y) return false;
+    if (wsub(wadd(r2.y, height(r2)), 1) < r1.y) return false;
+    return true;
+}
 
 constexpr Side opposite(Side s) {
     return static_cast<Side>(3 - static_cast<std::int32_t>(s));
