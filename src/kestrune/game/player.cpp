@@ -1,4 +1,4 @@
-// Player operations: damage, respawn, box and taking a weapon.
+// Player operations: damage, respawn and taking a weapon.
 #include "kestrune/game/player.hpp"
 
 #include "kestrune/game/weapon.hpp"
@@ -26,11 +26,6 @@ void Player::onDeath(char32_t gameMode) {
     } else if (gameMode == U's') {
         points = 0;
     }
-}
-
-SDL_Rect Player::getBounds() const {
-    if (crouching) return SDL_Rect{pos.x, wadd(pos.y, 10), 20, 25};
-    return SDL_Rect{pos.x, pos.y, 20, 35};
 }
 
 void Player::acquire(const Weapon& w) {

@@ -38,7 +38,10 @@ struct Player {
     void onDeath(char32_t gameMode);
 
     // 20 x 35 at pos; while crouching 20 x 25, 10 rows lower (same bottom edge).
-    SDL_Rect getBounds() const;
+    SDL_Rect getBounds() const {
+        if (crouching) return SDL_Rect{pos.x, wadd(pos.y, 10), 20, 25};
+        return SDL_Rect{pos.x, pos.y, 20, 35};
+    }
 
     // Takes the weapon kind with the ammunition it grants; the old ammunition is dropped.
     void acquire(const Weapon& w);
