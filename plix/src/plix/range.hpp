@@ -87,7 +87,7 @@ public:
             return;
         }
         if (newline) {
-            // The data code point at the position stays unread until the next call.
+            // The data code point at the position is decoded but left for the next call.
             computedFront_ = {CodePointView(detail::bytesAt(range_), 0), Element::Type::newline};
             return;
         }
