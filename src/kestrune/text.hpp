@@ -24,12 +24,20 @@ inline std::string_view trim(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
+// A character for a message: quoted when printable, else as its byte value ("byte 0x0a").
+inline std::string describeChar(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) return "'" + std::string(1, c) + "'";
+    constexpr char hex[] = "0123456789abcdef";
+    return std::string("byte 0x") + hex[byte >> 4] + hex[byte & 0xf];
+}
+
 // Strict conversion: unsigned types take decimal digits only, signed types an optional sign
 // and then digits; the whole text must be consumed and the value must fit.
 template <std::integral T>
 T toNumber(std::string_view s) {
     auto unexpected = [&](std::size_t at) -> ConvException {
-        std::string what = at < s.size() ? "Unexpected '" + std::string(1, s[at]) + "'"
+        std::string what = at < s.size() ? "Unexpected " + describeChar(s[at])
                                          : std::string("Unexpected end of input");
         return ConvException(what + " when converting \"" + std::string(s) + "\" to a number");
     };

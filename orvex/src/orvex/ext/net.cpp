@@ -1,0 +1,97 @@
+// TCPSocket, addresses and SDL2_net start-up.
+#include "orvex/ext/net.hpp"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+
+namespace orvex::net {
+
+namespace {
+std::string lastNetError() {
+    const char* text = SDLNet_GetError();
+    return text ? std::string(text) : std::string();
+}
+
+// SDL2_net reports a failed transfer by its result alone, without an error text; the system's
+// reason for it then stands in, so a vanished peer reads as such and not as an empty message.
+std::string transferFailure(const char* text, int error) {
+    if (text && *text) return text;
+    if (error == EPIPE || error == ECONNRESET || error == ENOTCONN)
+        return std::string("Connection closed (") + std::strerror(error) + ")";
+    return error ? std::strerror(error) : "Transfer failed";
+}
+
+int checkedLength(std::size_t size) {
+    if (size > static_cast<std::size_t>(INT_MAX)) throw SDLNetException("Too much data at once");
+    return static_cast<int>(size);
+}
+} // namespace
+
+SDLNetException::SDLNetException() : SDLException(lastNetError()) {}
+
+SDLNetException::SDLNetException(const std::string& s) : SDLException(s) {}
+
+void initNet() {
+#ifdef SIGPIPE
+    // A send to a vanished peer must come back as a short send, which rawSend reports.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    if (SDLNet_Init() != 0) throw SDLNetException();
+}
+
+IPaddress resolve(const std::string& host, std::uint16_t port) {
+    IPaddress adr{};
+    SDLNet_ResolveHost(&adr, host.c_str(), port);
+    return adr;
+}
+
+IPaddress server(std::uint16_t port) {
+    IPaddress adr{};
+    SDLNet_ResolveHost(&adr, nullptr, port);
+    return adr;
+}
+
+TCPSocket TCPSocket::open(IPaddress adr) {
+    TCPsocket tcps = SDLNet_TCP_Open(&adr);
+    if (!tcps) throw SDLNetException();
+    return TCPSocket(tcps);
+}
+
+TCPSocket TCPSocket::accept() const { return TCPSocket(SDLNet_TCP_Accept(soc)); }
+
+void TCPSocket::rawSend(std::span<const char> data) const {
+    int length = checkedLength(data.size());
+    // Cleared first, so that a text found after a failure belongs to this very call.
+    SDL_ClearError();
+    errno = 0;
+    const int sent = SDLNet_TCP_Send(soc, data.data(), length);
+    const int error = errno;
+    if (sent < length) throw SDLNetException(transferFailure(SDLNet_GetError(), error));
+}
+
+std::span<char> TCPSocket::rawReceive(std::span<char> buffer) const {
+    const int length = checkedLength(buffer.size());
+    SDL_ClearError();
+    errno = 0;
+    const int n = SDLNet_TCP_Recv(soc, buffer.data(), length);
+    const int error = errno;
+    if (n < 0) throw SDLException(transferFailure(SDL_GetError(), error));
+    return buffer.first(static_cast<std::size_t>(n));
+}
+
+std::vector<char> TCPSocket::rawReceive() const {
+    std::vector<char> area(512);
+    area.resize(rawReceive(std::span<char>(area)).size());
+    return area;
+}
+
+void TCPSocket::close() {
+    if (soc) SDLNet_TCP_Close(soc);
+    soc = nullptr;
+}
+
+} // namespace orvex::net

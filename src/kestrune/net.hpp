@@ -1,0 +1,26 @@
+// Message framing of both programs: one length byte, then at most 255 bytes of text.
+#pragma once
+
+#include "orvex/ext/net.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace kestrune::net {
+
+// The TCP port both programs hand to the socket layer.
+inline std::uint16_t port = 11112;
+
+// The one receive area of the program: every received text is a view into it.
+inline std::array<char, 255> buffer{};
+
+// Sends `msg` as one frame; fails with "Too long message" before sending anything when it
+// does not fit the length byte.
+void sendStr(std::string_view msg, const orvex::net::TCPSocket& soc);
+
+// Receives the next whole frame. The text stays valid until the next receive. Fails with
+// "Connection closed" when the connection ends before the frame is complete.
+std::string_view receiveStr(const orvex::net::TCPSocket& soc);
+
+} // namespace kestrune::net

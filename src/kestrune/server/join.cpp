@@ -1,0 +1,106 @@
+// acceptPlayers, answer and sendConfig.
+#include "kestrune/server/join.hpp"
+
+#include "kestrune/net.hpp"
+#include "kestrune/server/state.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace kestrune::server {
+
+using orvex::net::TCPSocket;
+
+namespace {
+// Closes the listening socket however acceptPlayers ends.
+struct ListeningSocket {
+    TCPSocket soc;
+    ~ListeningSocket() { soc.close(); }
+};
+
+TCPSocket nextConnection(const TCPSocket& serverSoc) {
+    for (;;) {
+        TCPSocket soc = serverSoc.accept();
+        if (soc.soc) return soc;
+        // Accepting never blocks; the pause keeps a server that waits for players idle.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::runtime_error openFailure(int error) {
+    return std::runtime_error("Cannot open file `" + configFileName + "' in mode `rb' (" +
+                              std::strerror(error) + ")");
+}
+
+struct CloseFile {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+} // namespace
+
+void acceptPlayers() {
+    ListeningSocket serverSoc{TCPSocket::open(orvex::net::server(net::port))};
+    for (std::int32_t joined = 0; joined < static_cast<std::int32_t>(socs.size()); ++joined) {
+        TCPSocket soc = nextConnection(serverSoc.soc);
+        std::puts("Answering");
+        std::string_view closing = answer(soc, joined);
+        if (closing != "ok")
+            throw std::runtime_error("Player " + std::to_string(joined) +
+                                     " ended the hand-shake with \"" + std::string(closing) +
+                                     "\" instead of \"ok\"");
+        std::puts("Ok connection");
+        socs[static_cast<std::size_t>(joined)] = soc;
+        std::puts("Joined");
+    }
+    set = SDLNet_AllocSocketSet(static_cast<int>(socs.size()));
+    if (!set) throw orvex::net::SDLNetException();
+    for (const TCPSocket& soc : socs) SDLNet_TCP_AddSocket(set, soc.soc);
+}
+
+std::string_view answer(const TCPSocket& soc, std::int32_t plrIndex) {
+    for (;;) {
+        std::string_view str = net::receiveStr(soc);
+        if (str == "me?") {
+            if (plrIndex == -1) throw std::runtime_error("Dunno plrIndex!");
+            net::sendStr(std::to_string(plrIndex), soc);
+        } else if (str == "config?") {
+            sendConfig(soc);
+        } else if (str == "count?") {
+            net::sendStr(std::to_string(socs.size()), soc);
+        } else if (str == "seed?") {
+            net::sendStr(std::to_string(seed), soc);
+        } else {
+            return str;
+        }
+    }
+}
+
+void sendConfig(const TCPSocket& soc) {
+    std::unique_ptr<std::FILE, CloseFile> config(std::fopen(configFileName.c_str(), "rb"));
+    if (!config) throw openFailure(errno);
+    std::string line;
+    bool readAny = false;
+    for (int c; (c = std::fgetc(config.get())) != EOF;) {
+        readAny = true;
+        if (c == '\n') {
+            net::sendStr(line, soc);
+            line.clear();
+        } else {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    if (std::ferror(config.get())) {
+        // Opening a directory for reading succeeds on some systems; only the read fails.
+        if (!readAny) throw openFailure(errno);
+        throw std::runtime_error("Cannot read file `" + configFileName + "'");
+    }
+    if (!line.empty()) net::sendStr(line, soc);
+    net::sendStr(".", soc);
+}
+
+} // namespace kestrune::server

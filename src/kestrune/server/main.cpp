@@ -1,0 +1,21 @@
+// The server program: start-up, joining, countdown, then the relay until it is stopped.
+#include "kestrune/server/join.hpp"
+#include "kestrune/server/relay.hpp"
+#include "kestrune/server/startup.hpp"
+#include "orvex/system/report.hpp"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    // Console lines are read by whoever runs the server, often through a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::vector<std::string> args(argv, argv + argc);
+    return orvex::runMain([&] {
+        kestrune::server::startUp(args);
+        kestrune::server::acceptPlayers();
+        kestrune::server::countdown();
+        kestrune::server::relay();
+    });
+}

@@ -1,0 +1,56 @@
+// Command line, console prompts and the seed.
+#include "kestrune/server/startup.hpp"
+
+#include "kestrune/net.hpp"
+#include "kestrune/server/state.hpp"
+#include "kestrune/text.hpp"
+#include "orvex/system/init.hpp"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <stdexcept>
+
+namespace kestrune::server {
+
+namespace {
+// One whole answer line, trimmed; the end of the input reads as an empty answer.
+std::string ask(const char* prompt) {
+    std::fputs(prompt, stdout);
+    std::fflush(stdout);
+    std::string line;
+    if (!std::getline(std::cin, line)) line.clear();
+    return std::string(trim(line));
+}
+
+std::int32_t playerCount(std::string_view answer) {
+    auto count = toNumber<std::int32_t>(answer);
+    // The relay waits for one input per player and tick: without players it could never tick.
+    if (count < 1) throw ConvException("The player count must be at least 1");
+    return count;
+}
+} // namespace
+
+void startUp(const std::vector<std::string>& args) {
+    if (args.size() > 2) throw std::runtime_error("Too many arguments");
+    configFileName = args.size() == 2 ? args[1] : "game.txt";
+    std::error_code ec;
+    if (!std::filesystem::exists(configFileName, ec)) throw std::runtime_error("Config not found");
+
+    // The server pumps no events, so SDL's handlers would turn Ctrl-C and SIGTERM into quit
+    // events nobody reads, and nothing could stop the relay.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    orvex::initSDL();
+    orvex::net::initNet();
+
+    std::string portText = ask("Port? ");
+    if (!portText.empty()) net::port = toNumber<std::uint16_t>(portText);
+    socs.assign(static_cast<std::size_t>(playerCount(ask("Spielerzahl? "))), {});
+    seed = std::random_device{}();
+    std::puts("Bereit! Warte auf Spieler");
+}
+
+} // namespace kestrune::server

@@ -1,0 +1,23 @@
+// The server program's state: the player connections, their socket set, the seed and the
+// configuration file's name.
+#pragma once
+
+#include "orvex/ext/net.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestrune::server {
+
+// One slot per player, by player index; a slot holds no socket until its player's "ok".
+inline std::vector<orvex::net::TCPSocket> socs;
+
+// Every player connection, made once all have joined.
+inline SDLNet_SocketSet set = nullptr;
+
+inline std::uint32_t seed = 0;
+
+inline std::string configFileName;
+
+} // namespace kestrune::server

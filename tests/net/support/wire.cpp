@@ -1,0 +1,178 @@
+// Loopback sockets and frames for test and benchmark peers.
+#include "wire.hpp"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace kestrune::testing {
+
+namespace {
+[[noreturn]] void fail(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+sockaddr_in loopback(std::uint16_t port) {
+    sockaddr_in adr{};
+    adr.sin_family = AF_INET;
+    adr.sin_port = htons(port);
+    adr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return adr;
+}
+
+Fd tcpSocket() {
+    Fd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) fail("socket");
+    return fd;
+}
+
+std::uint16_t boundPort(const Fd& fd) {
+    sockaddr_in adr{};
+    socklen_t len = sizeof adr;
+    if (::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&adr), &len) != 0) fail("getsockname");
+    return ntohs(adr.sin_port);
+}
+
+void noDelay(const Fd& fd) {
+    int on = 1;
+    ::setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+} // namespace
+
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
+        reset();
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int Fd::release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void Fd::reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+std::uint16_t freePort() {
+    Fd fd = tcpSocket();
+    sockaddr_in adr{};
+    adr.sin_family = AF_INET;
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&adr), sizeof adr) != 0) fail("bind");
+    return boundPort(fd);
+}
+
+Fd listenLoopback(std::uint16_t& port) {
+    Fd fd = tcpSocket();
+    sockaddr_in adr = loopback(0);
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&adr), sizeof adr) != 0) fail("bind");
+    if (::listen(fd.get(), 16) != 0) fail("listen");
+    port = boundPort(fd);
+    return fd;
+}
+
+Fd acceptOne(const Fd& listener) {
+    Fd fd(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!fd) fail("accept");
+    noDelay(fd);
+    return fd;
+}
+
+Fd connectLoopback(std::uint16_t port) {
+    Fd fd = tcpSocket();
+    sockaddr_in adr = loopback(port);
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&adr), sizeof adr) != 0) {
+        if (errno == ECONNREFUSED) return Fd();
+        fail("connect");
+    }
+    noDelay(fd);
+    return fd;
+}
+
+Fd connectWhenListening(std::uint16_t port, std::chrono::milliseconds patience) {
+    auto until = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        if (Fd fd = connectLoopback(port)) return fd;
+        if (std::chrono::steady_clock::now() > until)
+            throw std::runtime_error("nothing listens on port " + std::to_string(port));
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+void writeAll(const Fd& fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("send");
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+bool readable(const Fd& fd, std::chrono::milliseconds patience) {
+    pollfd p{fd.get(), POLLIN, 0};
+    int r = ::poll(&p, 1, static_cast<int>(patience.count()));
+    if (r < 0) fail("poll");
+    return r > 0;
+}
+
+std::optional<std::string> readExact(const Fd& fd, std::size_t n,
+                                     std::chrono::milliseconds patience) {
+    auto until = std::chrono::steady_clock::now() + patience;
+    std::string bytes(n, '\0');
+    for (std::size_t got = 0; got < n;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !readable(fd, left)) return std::nullopt;
+        ssize_t r = ::recv(fd.get(), bytes.data() + got, n - got, 0);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return std::nullopt;
+        got += static_cast<std::size_t>(r);
+    }
+    return bytes;
+}
+
+bool closedByPeer(const Fd& fd, std::chrono::milliseconds patience) {
+    auto until = std::chrono::steady_clock::now() + patience;
+    char scratch[512];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !readable(fd, left)) return false;
+        ssize_t r = ::recv(fd.get(), scratch, sizeof scratch, 0);
+        if (r == 0 || (r < 0 && errno == ECONNRESET)) return true;
+        if (r < 0 && errno != EINTR) fail("recv");
+    }
+}
+
+void writeFrame(const Fd& fd, std::string_view text) {
+    if (text.size() > 255) throw std::invalid_argument("frame text over 255 bytes");
+    std::string frame(1, static_cast<char>(text.size()));
+    frame += text;
+    writeAll(fd, frame);
+}
+
+std::string readFrame(const Fd& fd, std::chrono::milliseconds patience) {
+    auto until = std::chrono::steady_clock::now() + patience;
+    auto length = readExact(fd, 1, patience);
+    if (!length) throw std::runtime_error("no frame arrived");
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    auto text = readExact(fd, static_cast<unsigned char>((*length)[0]), std::max(left, 1ms));
+    if (!text) throw std::runtime_error("frame broke off");
+    return *text;
+}
+
+} // namespace kestrune::testing
