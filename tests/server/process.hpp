@@ -1,0 +1,79 @@
+// The server program run as a child process: its console on pipes, its own temporary
+// working directory, and waits that give up instead of hanging.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrune::testing {
+
+// A fresh directory, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
+
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& name, std::string_view content) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// How a child ended.
+struct Ending {
+    bool exited = false; // false: ended by a signal
+    int code = 0;        // the exit status, or the signal's number
+};
+
+class ChildProcess {
+public:
+    // Starts `program` with `args` in `dir`, SDL told to use its dummy video and audio.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::filesystem::path& dir);
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    // Kills the child if it still runs.
+    ~ChildProcess();
+
+    pid_t pid() const { return pid_; }
+
+    // Writes `line` and a line feed to the child's standard input.
+    void type(std::string_view line);
+    void closeInput();
+
+    // Reads standard output until it holds `text`; false when the time runs out first.
+    bool waitForOutput(std::string_view text, std::chrono::milliseconds patience);
+    // Standard output and standard error read so far (after taking what is waiting now).
+    const std::string& output();
+    const std::string& errors();
+
+    // Waits for the end; nothing when the child still runs after `patience`.
+    std::optional<Ending> wait(std::chrono::milliseconds patience);
+
+    // Processor time the child has used so far.
+    std::chrono::milliseconds cpuTime() const;
+
+private:
+    // Reads what arrives on the pipes within `patience`; the count of bytes taken.
+    std::size_t pump(std::chrono::milliseconds patience);
+    bool pipesOpen() const { return out_ >= 0 || err_ >= 0; }
+
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    std::string output_;
+    std::string errors_;
+    std::optional<Ending> ending_;
+};
+
+} // namespace kestrune::testing

@@ -1,0 +1,127 @@
+// The lock-step relay: "GoOn", the relayed pairs, requests during the match and players who
+// leave.
+#include "match.hpp"
+
+#include <gmock/gmock.h>
+
+#include <sys/socket.h>
+
+namespace kestrune::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(ServerRelay, SinglePlayerGetsTheNextGoOnAfterItsInput) {
+    ServerRun run;
+    run.answerConsole(1);
+    std::vector<Fd> players = run.startMatch(1);
+    for (const char* input : {"j_s", "_l_", "c r"}) {
+        writeFrame(players[0], input);
+        EXPECT_EQ(readFrame(players[0], patience), "GoOn");
+    }
+    expectSilence(players[0]);
+}
+
+TEST(ServerRelay, RequestsDuringTheMatchAreAnsweredToTheSenderAlone) {
+    ServerRun run;
+    run.answerConsole(2);
+    std::vector<Fd> players = run.startMatch(2);
+    const std::string seed = ask(players[0], "seed?");
+    EXPECT_EQ(ask(players[0], "count?"), "2");
+    EXPECT_EQ(askConfig(players[0]), Lines{"mode m\r"});
+    writeFrame(players[0], "_r_");
+    expectFrames(players[1], {"0", "_r_"});
+    writeFrame(players[1], "j__");
+    expectFrames(players[0], {"1", "j__", "GoOn"});
+    expectFrames(players[1], {"GoOn"});
+
+    EXPECT_EQ(ask(players[1], "seed?"), seed);
+    writeFrame(players[1], "__s");
+    writeFrame(players[0], "");
+    expectFrames(players[0], {"1", "__s", "GoOn"});
+    expectFrames(players[1], {"0", "", "GoOn"});
+}
+
+TEST(ServerRelay, EveryPlayerGetsEveryOtherInputOncePerTick) {
+    constexpr int n = 11;
+    ServerRun run;
+    run.answerConsole(n);
+    std::vector<Fd> players = run.startMatch(n);
+    for (int tick = 0; tick < 2; ++tick) {
+        auto input = [&](int i) { return std::string(1, static_cast<char>('a' + i)) + "_" +
+                                         std::to_string(tick); };
+        for (int i = 0; i < n; ++i) writeFrame(players[i], input(i));
+        for (int i = 0; i < n; ++i) {
+            Lines expected;
+            for (int j = 0; j < n; ++j)
+                if (j != i) expected.insert(expected.end(), {std::to_string(j), input(j)});
+            expected.push_back("GoOn");
+            SCOPED_TRACE("player " + std::to_string(i) + ", tick " + std::to_string(tick));
+            expectFrames(players[i], expected);
+        }
+    }
+}
+
+TEST(ServerRelay, InputsReportedByOneWaitGoInIndexOrder) {
+    ServerRun run;
+    run.answerConsole(3);
+    std::vector<Fd> players = run.startMatch(3);
+    // Player 1 begins a request and keeps the server reading from it while players 2 and 0
+    // send their inputs, so that the next wait finds both.
+    writeAll(players[1], std::string(1, '\x06'));
+    std::this_thread::sleep_for(50ms);
+    writeFrame(players[2], "in2");
+    writeFrame(players[0], "in0");
+    std::this_thread::sleep_for(50ms);
+    writeAll(players[1], "count?");
+    EXPECT_EQ(readFrame(players[1], patience), "3");
+    writeFrame(players[1], "in1");
+
+    expectFrames(players[0], {"1", "in1", "2", "in2", "GoOn"});
+    expectFrames(players[1], {"0", "in0", "2", "in2", "GoOn"});
+    expectFrames(players[2], {"1", "in1", "0", "in0", "GoOn"});
+}
+
+TEST(ServerRelay, MeDuringTheMatchEndsTheServer) {
+    ServerRun run;
+    run.answerConsole(1);
+    std::vector<Fd> players = run.startMatch(1);
+    writeFrame(players[0], "me?");
+    run.expectFailure("Dunno plrIndex!");
+}
+
+TEST(ServerRelay, APlayerLeavingEndsTheServerAtOnce) {
+    enum class When { handShake, countdown, match, matchByReset };
+    for (When when : {When::handShake, When::countdown, When::match, When::matchByReset}) {
+        SCOPED_TRACE("case " + std::to_string(static_cast<int>(when)));
+        ServerRun run;
+        run.answerConsole(2);
+        Fd first = run.connect();
+        Fd leaving;
+        if (when == When::handShake) {
+            leaving = std::move(first);
+        } else {
+            writeFrame(first, "ok");
+            leaving = run.join();
+            if (when != When::countdown) {
+                EXPECT_EQ(readFrame(first, patience), "GoOn");
+                EXPECT_EQ(readFrame(leaving, patience), "GoOn");
+                writeFrame(first, "___");
+                expectFrames(leaving, {"0", "___"});
+            }
+        }
+        if (when == When::matchByReset) {
+            linger abort{1, 0};
+            ::setsockopt(leaving.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        }
+        leaving.reset();
+        auto left = std::chrono::steady_clock::now();
+        run.expectFailure("Connection closed");
+        if (when != When::countdown) {
+            EXPECT_LT(std::chrono::steady_clock::now() - left, 2s);
+        }
+    }
+}
+
+} // namespace
+} // namespace kestrune::testing

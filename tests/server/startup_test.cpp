@@ -1,0 +1,139 @@
+// The server's command line, console dialogue and start-up lines.
+#include "match.hpp"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+
+namespace kestrune::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(ServerStartUp, PrintsItsLinesInOrderAndCountsDown) {
+    ServerRun run;
+    run.answerConsole(2);
+    std::vector<Fd> players = run.joinAll(2);
+    ASSERT_TRUE(run.server->waitForOutput("Joined\nAnswering\nOk connection\nJoined\n", patience));
+    auto joined = std::chrono::steady_clock::now();
+
+    ASSERT_TRUE(run.server->waitForOutput("3...\n", patience));
+    ASSERT_TRUE(run.server->waitForOutput("2...\n", patience));
+    auto two = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run.server->waitForOutput("Start!!!\n", patience));
+    EXPECT_EQ(readFrame(players[0], patience), "GoOn");
+    auto goOn = std::chrono::steady_clock::now();
+    EXPECT_GE(goOn - joined, 2800ms) << "three seconds of countdown";
+    EXPECT_LT(goOn - joined, 6s);
+    EXPECT_GE(goOn - two, 1800ms);
+
+    EXPECT_EQ(run.server->output(), "init(29233)\nInitialized\n"
+                                    "Port? Spielerzahl? Bereit! Warte auf Spieler\n"
+                                    "Answering\nOk connection\nJoined\n"
+                                    "Answering\nOk connection\nJoined\n"
+                                    "3...\n2...\n1...\nStart!!!\n");
+    // The relay runs silently.
+    EXPECT_EQ(readFrame(players[1], patience), "GoOn");
+    writeFrame(players[0], "___");
+    writeFrame(players[1], "___");
+    expectFrames(players[0], {"1", "___", "GoOn"});
+    EXPECT_THAT(run.server->output(), ::testing::EndsWith("Start!!!\n"));
+}
+
+TEST(ServerStartUp, ConfigurationFileComesFromTheCommandLine) {
+    ServerRun run({{"game.txt", "default\n"}, {"other.txt", "chosen\n"}}, {"other.txt"});
+    run.answerConsole(1);
+    Fd player = run.connect();
+    EXPECT_EQ(askConfig(player), std::vector<std::string>{"chosen"});
+}
+
+TEST(ServerStartUp, CommandLineErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    for (const Case& c : {Case{{"game.txt", "game.txt"}, "Too many arguments"},
+                          Case{{"missing.txt"}, "Config not found"}}) {
+        ServerRun run({{"game.txt", "mode m\n"}}, c.args);
+        run.expectFailure(c.message);
+        EXPECT_EQ(run.server->output(), "") << "nothing printed before the failure";
+    }
+    ServerRun noDefault(ServerRun::Files{});
+    noDefault.expectFailure("Config not found");
+}
+
+TEST(ServerStartUp, MalformedConsoleAnswersEndTheServer) {
+    struct Case {
+        const char* port;
+        const char* players;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"65536", "1", "Overflow in integral conversion"},
+             Case{"-1", "1", "Unexpected '-'"},
+             Case{"+5", "1", "Unexpected '+'"},
+             Case{"12ab", "1", "Unexpected 'a'"},
+             Case{"", "", "Unexpected end of input"},
+             Case{"", "1.5", "Unexpected '.'"},
+             Case{"", "2147483648", "Overflow in integral conversion"},
+             Case{"", "0", "at least 1"},
+             Case{"", "-3", "at least 1"},
+         }) {
+        ServerRun run;
+        run.server->type(c.port);
+        run.server->type(c.players);
+        SCOPED_TRACE(std::string("port \"") + c.port + "\", players \"" + c.players + "\"");
+        run.expectFailure(c.message);
+        EXPECT_THAT(run.server->output(), ::testing::Not(HasSubstr("Bereit!")));
+    }
+}
+
+TEST(ServerStartUp, ClosedConsoleIsAnEmptyAnswer) {
+    ServerRun run;
+    run.server->closeInput();
+    run.expectFailure("Unexpected end of input");
+    EXPECT_THAT(run.server->output(), HasSubstr("Port? Spielerzahl? "));
+}
+
+TEST(ServerStartUp, PlayerCountMayHaveASignAndBlanks) {
+    ServerRun run;
+    run.answerConsole(" +2 \t");
+    Fd first = run.connect();
+    EXPECT_EQ(ask(first, "count?"), "2");
+}
+
+TEST(ServerStartUp, BlankPortAnswerKeepsTheDefault) {
+    if (Fd busy = connectLoopback(11112)) GTEST_SKIP() << "something else listens on 11112";
+    ServerRun run;
+    run.server->type("   ");
+    run.server->type("1");
+    ASSERT_TRUE(run.server->waitForOutput("Bereit! Warte auf Spieler\n", patience));
+    Fd player = connectWhenListening(11112, patience);
+    EXPECT_EQ(ask(player, "count?"), "1");
+}
+
+TEST(ServerStartUp, WaitingForPlayersIsIdleAndCanBeStopped) {
+    ServerRun run;
+    run.answerConsole(2);
+    auto before = run.server->cpuTime();
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(run.server->cpuTime() - before, 150ms) << "the accept poll must not spin";
+
+    ::kill(run.server->pid(), SIGTERM);
+    auto end = run.server->wait(patience);
+    ASSERT_TRUE(end) << "SIGTERM did not stop the server";
+    EXPECT_FALSE(end->exited);
+    EXPECT_EQ(end->code, SIGTERM);
+}
+
+TEST(ServerStartUp, PortInUseFailsWithTheLibraryText) {
+    std::uint16_t port = 0;
+    Fd taken = listenLoopback(port);
+    ServerRun run;
+    run.server->type(std::to_string(port));
+    run.server->type("1");
+    run.expectFailure("SDLNetException: ");
+}
+
+} // namespace
+} // namespace kestrune::testing
