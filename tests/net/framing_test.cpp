@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <vector>
 
 namespace kestrune::testing {
 namespace {
@@ -18,7 +19,8 @@ using net::sendStr;
 
 std::string allBytesBut255() {
     std::string s;
-    for (int b = 0; b < 255; ++b) s.push_back(static_cast<char>(b));
+    for (int b = 0; b < 255; ++b)
+        s.push_back(static_cast<char>(b));
     return s;
 }
 
@@ -68,9 +70,13 @@ TEST_F(Framing, TextArrivingInPiecesIsJoined) {
 }
 
 TEST_F(Framing, FramesArrivingTogetherAreReturnedOneByOne) {
-    static constexpr char frames[] = "\x01" "0" "\x03" "_r_" "\x00" "\x04" "GoOn";
-    writeAll(peer, std::string_view(frames, sizeof frames - 1));
-    for (std::string_view text : {"0", "_r_", "", "GoOn"}) EXPECT_EQ(receiveStr(ours), text);
+    const std::vector<std::string> texts = {"0", "_r_", "", "GoOn"};
+    std::string together;
+    for (const std::string& t : texts)
+        together += static_cast<char>(t.size()) + t;
+    writeAll(peer, together);
+    for (const std::string& t : texts)
+        EXPECT_EQ(receiveStr(ours), t);
 }
 
 TEST_F(Framing, NextReceiveOverwritesTheText) {
@@ -90,7 +96,10 @@ TEST_F(Framing, PeerGoingAwayFailsTheReceive) {
         bool reset;
     };
     for (const Case& c : {Case{"closed before the length byte", "", false},
-                          Case{"closed inside the text", std::string("\x05" "ab"), false},
+                          Case{"closed inside the text",
+                               std::string("\x05"
+                                           "ab"),
+                               false},
                           Case{"reset", "", true}}) {
         Connection fresh;
         writeAll(fresh.peer, c.sentBeforeClosing);

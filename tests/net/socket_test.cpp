@@ -76,7 +76,8 @@ TEST_F(Sockets, RawSendAndReceive) {
     peer.reset();
     std::array<char, 1024> drain{};
     std::size_t total = first.size() + got.size();
-    for (std::span<char> part; !(part = ours.rawReceive(drain)).empty();) total += part.size();
+    for (std::span<char> part; !(part = ours.rawReceive(drain)).empty();)
+        total += part.size();
     EXPECT_EQ(total, 600u) << "after the data, a closed peer reads as an empty view";
 }
 

@@ -73,8 +73,8 @@ TEST(ServerJoining, ConfigurationThatCannotBeReadFailsAtTheRequest) {
         bool removeFirst;
         const char* reason;
     };
-    for (const Case& c : {Case{{"."}, false, "Is a directory"},
-                          Case{{}, true, "No such file or directory"}}) {
+    for (const Case& c :
+         {Case{{"."}, false, "Is a directory"}, Case{{}, true, "No such file or directory"}}) {
         ServerRun run({{"game.txt", "mode m\n"}}, c.args);
         run.answerConsole(1);
         if (c.removeFirst) std::filesystem::remove(run.dir.path() / "game.txt");

@@ -6,7 +6,8 @@
 namespace kestrune::testing {
 
 ServerRun::ServerRun(const Files& files, const std::vector<std::string>& args) {
-    for (const auto& [name, content] : files) dir.write(name, content);
+    for (const auto& [name, content] : files)
+        dir.write(name, content);
     server = std::make_unique<ChildProcess>(SERVER_PROGRAM, args, dir.path());
 }
 
@@ -37,7 +38,8 @@ std::vector<Fd> ServerRun::joinAll(int players) {
 
 std::vector<Fd> ServerRun::startMatch(int players) {
     std::vector<Fd> joined = joinAll(players);
-    for (const Fd& player : joined) EXPECT_EQ(readFrame(player, patience), "GoOn");
+    for (const Fd& player : joined)
+        EXPECT_EQ(readFrame(player, patience), "GoOn");
     return joined;
 }
 
@@ -57,13 +59,15 @@ std::string ask(const Fd& player, std::string_view request) {
 std::vector<std::string> askConfig(const Fd& player) {
     writeFrame(player, "config?");
     std::vector<std::string> lines;
-    for (std::string line; (line = readFrame(player, patience)) != ".";) lines.push_back(line);
+    for (std::string line; (line = readFrame(player, patience)) != ".";)
+        lines.push_back(line);
     return lines;
 }
 
 void expectFrames(const Fd& player, const std::vector<std::string>& expected) {
     std::vector<std::string> got;
-    for (std::size_t i = 0; i < expected.size(); ++i) got.push_back(readFrame(player, patience));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        got.push_back(readFrame(player, patience));
     EXPECT_EQ(got, expected);
 }
 

@@ -7,9 +7,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <system_error>
@@ -58,8 +58,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     // Writing to a child that has ended must fail the write, not kill the test.
     std::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
-        ::pipe2(err, O_CLOEXEC) != 0)
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
         fail("pipe2");
 
     std::vector<std::string> env;
@@ -71,13 +70,15 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     env.emplace_back("SDL_VIDEODRIVER=dummy");
     env.emplace_back("SDL_AUDIODRIVER=dummy");
     std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
+    for (std::string& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
 
     std::vector<std::string> argStore{program};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& a : argStore) argv.push_back(a.data());
+    for (std::string& a : argStore)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -125,7 +126,9 @@ void ChildProcess::type(std::string_view line) {
     }
 }
 
-void ChildProcess::closeInput() { closeFd(input_); }
+void ChildProcess::closeInput() {
+    closeFd(input_);
+}
 
 std::size_t ChildProcess::pump(std::chrono::milliseconds patience) {
     if (!pipesOpen()) return 0;

@@ -48,9 +48,11 @@ TEST(ServerRelay, EveryPlayerGetsEveryOtherInputOncePerTick) {
     run.answerConsole(n);
     std::vector<Fd> players = run.startMatch(n);
     for (int tick = 0; tick < 2; ++tick) {
-        auto input = [&](int i) { return std::string(1, static_cast<char>('a' + i)) + "_" +
-                                         std::to_string(tick); };
-        for (int i = 0; i < n; ++i) writeFrame(players[i], input(i));
+        auto input = [&](int i) {
+            return std::string(1, static_cast<char>('a' + i)) + "_" + std::to_string(tick);
+        };
+        for (int i = 0; i < n; ++i)
+            writeFrame(players[i], input(i));
         for (int i = 0; i < n; ++i) {
             Lines expected;
             for (int j = 0; j < n; ++j)

@@ -102,7 +102,7 @@ TEST(ServerStartUp, PlayerCountMayHaveASignAndBlanks) {
     EXPECT_EQ(ask(first, "count?"), "2");
 }
 
-TEST(ServerStartUp, BlankPortAnswerKeepsTheDefault) {
+TEST(ServerStartUp, BlankPortAnswerKeepsTheDefaultPort) {
     if (Fd busy = connectLoopback(11112)) GTEST_SKIP() << "something else listens on 11112";
     ServerRun run;
     run.server->type("   ");

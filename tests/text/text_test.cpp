@@ -79,7 +79,8 @@ TEST(ToNumber, NamesAnUnprintableCharacterByItsValue) {
 }
 
 TEST(ToNumber, MessageQuotesTheText) {
-    EXPECT_EQ(convert<std::uint16_t>("12ab"), "Unexpected 'a' when converting \"12ab\" to a number");
+    EXPECT_EQ(convert<std::uint16_t>("12ab"),
+              "Unexpected 'a' when converting \"12ab\" to a number");
 }
 
 } // namespace

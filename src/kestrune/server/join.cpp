@@ -59,7 +59,8 @@ void acceptPlayers() {
     }
     set = SDLNet_AllocSocketSet(static_cast<int>(socs.size()));
     if (!set) throw orvex::net::SDLNetException();
-    for (const TCPSocket& soc : socs) SDLNet_TCP_AddSocket(set, soc.soc);
+    for (const TCPSocket& soc : socs)
+        SDLNet_TCP_AddSocket(set, soc.soc);
 }
 
 std::string_view answer(const TCPSocket& soc, std::int32_t plrIndex) {

@@ -47,9 +47,13 @@ void relayInput(std::int32_t i) {
 }
 } // namespace
 
-void makeGoOn() { propagate("GoOn"); }
+void makeGoOn() {
+    propagate("GoOn");
+}
 
-void propagate(std::string_view msg) { propagateExcept(msg, -1); }
+void propagate(std::string_view msg) {
+    propagateExcept(msg, -1);
+}
 
 void propagateExcept(std::string_view msg, std::int32_t ex) {
     for (std::size_t i = 0; i < socs.size(); ++i)
@@ -79,8 +83,8 @@ void relay() {
             }
             if (receiveCount != num)
                 throw std::runtime_error("The wait reported " + std::to_string(num) +
-                                         " ready players, but " +
-                                         std::to_string(receiveCount) + " were handled");
+                                         " ready players, but " + std::to_string(receiveCount) +
+                                         " were handled");
             messagesToReceive -= receiveCount;
             if (messagesToReceive < 0)
                 throw std::runtime_error("More inputs in one tick than there are players");

@@ -37,7 +37,8 @@ SDLNetException::SDLNetException(const std::string& s) : SDLException(s) {}
 
 void initNet() {
 #ifdef SIGPIPE
-    // A send to a vanished peer must come back as a short send, which rawSend reports.
+    // A send to a vanished peer must come back as a short send, which rawSend reports,
+    // whether or not this SDL2_net version sees to that itself.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     if (SDLNet_Init() != 0) throw SDLNetException();
@@ -61,7 +62,9 @@ TCPSocket TCPSocket::open(IPaddress adr) {
     return TCPSocket(tcps);
 }
 
-TCPSocket TCPSocket::accept() const { return TCPSocket(SDLNet_TCP_Accept(soc)); }
+TCPSocket TCPSocket::accept() const {
+    return TCPSocket(SDLNet_TCP_Accept(soc));
+}
 
 void TCPSocket::rawSend(std::span<const char> data) const {
     int length = checkedLength(data.size());
