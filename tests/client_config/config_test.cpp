@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -245,6 +247,20 @@ TEST(ParseConfig, RefusesValuesItCannotApply) {
             }
         }
     }
+}
+
+TEST(DefaultMatch, ItsServerConfigurationApplies) {
+    std::ifstream file(KESTRUNE_RUN_DIR "/game.txt", std::ios::binary);
+    ASSERT_TRUE(file);
+    const std::string text = received({std::istreambuf_iterator<char>(file), {}});
+    const Applied a = apply(text);
+    EXPECT_EQ(a.map, "map1");
+    EXPECT_EQ(std::uint32_t{a.world.gameMode}, std::uint32_t{U'm'});
+    EXPECT_GT(a.world.winPoints, 0);
+    EXPECT_FALSE(a.world.goldList.empty());
+    EXPECT_FALSE(a.world.silverList.empty());
+    EXPECT_EQ(a.out, "New gl length: " + std::to_string(a.world.goldList.size()) +
+                         "\nNew sl length: " + std::to_string(a.world.silverList.size()) + "\n");
 }
 
 } // namespace

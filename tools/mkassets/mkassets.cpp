@@ -1,13 +1,28 @@
 // mkassets RECORDS OUTDIR MAP: draws a map's three layers from its record file, and the
 // shared eye and banner pictures, as 32-bit BMP files with alpha.
 #include "canvas.hpp"
-#include "records.hpp"
 #include "scenery.hpp"
 #include "sprites.hpp"
 
+#include "kestrune/client/map.hpp"
+#include "kestrune/game/world.hpp"
+#include "orvex/video/color.hpp"
+
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
+
+namespace {
+
+// The camera keeps the followed player's centre at least 250 px inside the 800 x 600 view,
+// so over a level of w x h it stays left of w - 550 and above h - 350. A layer that moves by
+// 1/divisor of the camera needs this size to cover the view there, plus a small margin.
+int layerSize(int view, int level, int divisor) {
+    return view + (level - (view - 250)) / divisor + 40;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -16,17 +31,26 @@ int main(int argc, char** argv) {
     }
     try {
         using namespace mkassets;
-        const std::string out = argv[2], map = out + "/maps/" + argv[3];
-        auto records = readRecords(argv[1]);
+        const std::string records = argv[1], out = argv[2], map = out + "/maps/" + argv[3];
+        kestrune::game::World level;
+        orvex::Color background;
+        kestrune::client::loadRecords(kestrune::client::readMapFile(records), records, level,
+                                      background);
+        int levelW = 1, levelH = 1;
+        for (const kestrune::game::Block& b : level.blocks) {
+            levelW = std::max(levelW, b.pos.x + b.size.x);
+            levelH = std::max(levelH, b.pos.y + b.size.y);
+        }
 
-        Canvas fg(1600, 1000);
-        drawForeground(fg, records);
+        Canvas fg(levelW, levelH);
+        drawForeground(fg, level.blocks);
         fg.save(map + ".fg.bmp");
-        Canvas far(1100, 800);
-        drawFar(far);
+        Canvas far(layerSize(800, levelW, 5), layerSize(600, levelH, 5));
+        drawFar(far, Rgba{background.r, background.g, background.b});
         far.save(map + ".p5.bmp");
-        Canvas near(1400, 1000);
-        drawNear(near);
+        Canvas near(layerSize(800, levelW, 2), layerSize(600, levelH, 2));
+        // Seen from the lowest camera, the near ground starts just above the level's bottom.
+        drawNear(near, (levelH - 40) - (levelH - 350) / 2);
         near.save(map + ".p2.bmp");
 
         for (bool left : {true, false}) {

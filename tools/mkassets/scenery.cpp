@@ -15,11 +15,14 @@ double noise(int x, int y) {
     return ((h ^ (h >> 16)) & 0xFFFF) / 65536.0;
 }
 
-void stoneBlock(Canvas& c, const Record& r) {
+using kestrune::game::Block;
+
+void stoneBlock(Canvas& c, const Block& r) {
+    const int x0 = r.pos.x, y0 = r.pos.y, w = r.size.x, h = r.size.y;
     const Rgba stone{122, 108, 96}, mortar{78, 68, 62}, grass{76, 160, 62}, grassDark{48, 112, 44};
-    for (int j = 0; j < r.h; ++j) {
-        for (int i = 0; i < r.w; ++i) {
-            int x = r.x + i, y = r.y + j;
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            int x = x0 + i, y = y0 + j;
             Rgba px;
             if (j < 6) {
                 px = j < 4 ? grass : grassDark;
@@ -30,37 +33,40 @@ void stoneBlock(Canvas& c, const Record& r) {
                 bool seam = (j - 6) % 16 == 15 || (i + offset) % 32 == 31;
                 px = seam ? mortar : mix(stone, Rgba{150, 136, 120}, noise(x / 3, y / 3) * 0.5);
             }
-            if (i == 0 || i == r.w - 1 || j == r.h - 1) px = mix(px, Rgba{40, 34, 30}, 0.6);
+            if (i == 0 || i == w - 1 || j == h - 1) px = mix(px, Rgba{40, 34, 30}, 0.6);
             c.set(x, y, px);
         }
     }
 }
 
-void woodenPlatform(Canvas& c, const Record& r) {
+void woodenPlatform(Canvas& c, const Block& r) {
+    const int x0 = r.pos.x, y0 = r.pos.y, w = r.size.x, h = r.size.y;
     const Rgba wood{170, 112, 58}, light{212, 156, 92}, dark{104, 64, 30};
-    for (int j = 0; j < r.h; ++j) {
-        for (int i = 0; i < r.w; ++i) {
-            Rgba px = mix(wood, light, noise((r.x + i) / 6, r.y + j) * 0.35);
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            Rgba px = mix(wood, light, noise((x0 + i) / 6, y0 + j) * 0.35);
             if (j < 2) px = light;
-            if (j >= r.h - 2 || i % 26 == 25 || i == 0 || i == r.w - 1) px = dark;
-            c.set(r.x + i, r.y + j, px);
+            if (j >= h - 2 || i % 26 == 25 || i == 0 || i == w - 1) px = dark;
+            c.set(x0 + i, y0 + j, px);
         }
     }
 }
 
 } // namespace
 
-void drawForeground(Canvas& c, const std::vector<Record>& records) {
-    for (const auto& r : records) {
-        if (r.type == 'b') stoneBlock(c, r);
-        if (r.type == 'p') woodenPlatform(c, r);
+void drawForeground(Canvas& c, const std::vector<Block>& blocks) {
+    for (const Block& b : blocks) {
+        if (b.platform)
+            woodenPlatform(c, b);
+        else
+            stoneBlock(c, b);
     }
 }
 
-void drawFar(Canvas& c) {
-    const Rgba top{64, 116, 196}, horizon{188, 214, 238};
+void drawFar(Canvas& c, Rgba skyTop) {
+    const Rgba horizon{188, 214, 238};
     for (int y = 0; y < c.h(); ++y) {
-        Rgba sky = mix(top, horizon, std::min(1.0, y / (c.h() * 0.65)));
+        Rgba sky = mix(skyTop, horizon, std::min(1.0, y / (c.h() * 0.65)));
         for (int x = 0; x < c.w(); ++x)
             c.set(x, y, sky);
     }
@@ -83,15 +89,18 @@ void drawFar(Canvas& c) {
     }
 }
 
-void drawNear(Canvas& c) {
-    const int ground = c.h() * 3 / 4;
+void drawNear(Canvas& c, int ground) {
+    // The layer's left edge comes into view beside the level's left wall; the ground falls
+    // away there instead of ending in a straight cut.
+    const int slope = 140;
     for (int x = 0; x < c.w(); ++x) {
         int top = ground + static_cast<int>(12 * std::sin(x * 0.013));
-        for (int y = top; y < c.h(); ++y)
+        if (x < slope) top += (slope - x) * (slope - x) / 40;
+        for (int y = std::max(top, 0); y < c.h(); ++y)
             c.set(x, y, mix(Rgba{70, 118, 60}, Rgba{40, 72, 40}, double(y - top) / (c.h() - top)));
     }
     for (int k = 0; k < 14; ++k) {
-        int x = 40 + k * 97 + static_cast<int>(noise(k, 7) * 40);
+        int x = slope + 40 + k * 97 + static_cast<int>(noise(k, 7) * 40);
         if (k % 5 == 2) {
             // A watch tower: stone shaft and a dark roof.
             c.fill(x - 22, ground - 190, 44, 200, Rgba{118, 112, 118});

@@ -2,17 +2,20 @@
 #pragma once
 
 #include "canvas.hpp"
-#include "records.hpp"
+
+#include "kestrune/game/block.hpp"
 
 #include <vector>
 
 namespace mkassets {
 
-// Paints exactly the blocks ("b") and platforms ("p") over a transparent sky.
-void drawForeground(Canvas& c, const std::vector<Record>& records);
-// Opaque far layer: sky, clouds, mountains and hills.
-void drawFar(Canvas& c);
-// Near layer: trees and towers over a transparent sky, opaque ground below them.
-void drawNear(Canvas& c);
+// Paints exactly the blocks (stone) and platforms (wood) over a transparent sky.
+void drawForeground(Canvas& c, const std::vector<kestrune::game::Block>& blocks);
+// Opaque far layer: a sky that starts from `skyTop` at its upper edge, clouds, a sun,
+// mountains and hills.
+void drawFar(Canvas& c, Rgba skyTop);
+// Near layer: trees and towers on a ground whose top lies about `ground` rows down; the sky
+// above them stays transparent so the far layer shows through.
+void drawNear(Canvas& c, int ground);
 
 } // namespace mkassets
