@@ -2,6 +2,7 @@
 #include "kestrune/client/map_records.hpp"
 
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 namespace kestrune::client {
@@ -44,10 +45,8 @@ MapRecord RecordReader::read() {
     recordStart_ = at_;
     ++records_;
     const std::size_t colon = bytes_.find(':', at_);
-    if (colon == std::string_view::npos) {
-        at_ = bytes_.size();
+    if (colon == std::string_view::npos)
         fail("the file ends before the ':' after the record's type");
-    }
     r.name = bytes_.substr(at_, colon - at_);
     at_ = colon + 1;
 
