@@ -1,0 +1,80 @@
+// The connection dialogue and the client's side of the start-up hand-shake.
+#include "kestrune/client/connect.hpp"
+
+#include "kestrune/client/config.hpp"
+#include "kestrune/net.hpp"
+#include "kestrune/text.hpp"
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <random>
+#include <string>
+
+namespace kestrune::client {
+
+Address parseAddress(std::string_view answer, std::uint16_t defaultPort) {
+    Address a{std::string(answer), defaultPort};
+    if (auto colon = answer.find(':'); colon != std::string_view::npos) {
+        a.port = toNumber<std::uint16_t>(answer.substr(colon + 1));
+        a.host = std::string(answer.substr(0, colon));
+    }
+    if (a.host.empty()) a.host = "127.0.0.1";
+    return a;
+}
+
+namespace {
+
+std::string_view request(Session& s, std::string_view what) {
+    net::sendStr(what, s.serverSoc);
+    return net::receiveStr(s.serverSoc);
+}
+
+} // namespace
+
+void connect(Session& s, std::istream& in, std::ostream& out) {
+    out << "connect to (enter nothing for localhost)?" << std::endl;
+    std::string line;
+    if (!std::getline(in, line)) throw ProtocolException("No server address on the console");
+    Address address = parseAddress(trim(line), net::port);
+    net::port = address.port;
+    out << address.host << "\nport " << net::port << std::endl;
+
+    s.serverSoc = orvex::net::TCPSocket::open(orvex::net::resolve(address.host, net::port));
+    out << "Connection: " << std::uppercase << std::hex
+        << reinterpret_cast<std::uintptr_t>(s.serverSoc.soc) << std::dec << std::endl;
+
+    game::World& world = s.world;
+    auto count = toNumber<std::int32_t>(request(s, "count?"));
+    if (count < 1)
+        throw ProtocolException("The server announced " + std::to_string(count) + " players");
+    world.players.assign(static_cast<std::size_t>(count), game::Player{});
+    for (auto& p : world.players) {
+        p.pos = game::spawnPoint;
+        p.acquire(game::fireBall);
+    }
+
+    world.myself = toNumber<std::int32_t>(request(s, "me?"));
+    if (world.myself < 0 || world.myself >= count)
+        throw ProtocolException("The server gave the own index " + std::to_string(world.myself) +
+                                " of " + std::to_string(count) + " players");
+
+    std::string_view seedText = request(s, "seed?");
+    out << "Seed: " << seedText << std::endl;
+    world.rnd = std::mt19937(toNumber<std::uint32_t>(seedText));
+
+    net::sendStr("config?", s.serverSoc);
+    out << "Receiving config" << std::endl;
+    std::string config;
+    for (std::string_view part; (part = net::receiveStr(s.serverSoc)) != ".";)
+        config += part;
+    parseConfig(world, config, s.globalMapName, out, in);
+
+    net::sendStr("ok", s.serverSoc);
+
+    s.set = SDLNet_AllocSocketSet(1);
+    if (!s.set || SDLNet_TCP_AddSocket(s.set, s.serverSoc.soc) == -1)
+        throw orvex::net::SDLNetException();
+}
+
+} // namespace kestrune::client

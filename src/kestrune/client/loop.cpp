@@ -1,0 +1,65 @@
+// One pass of the main loop: redraw, wait for the server, then tick or apply a relayed input.
+#include "kestrune/client/loop.hpp"
+
+#include "kestrune/client/camera.hpp"
+#include "kestrune/client/draw.hpp"
+#include "kestrune/client/input.hpp"
+#include "kestrune/client/own_player.hpp"
+#include "kestrune/game/tick.hpp"
+#include "kestrune/net.hpp"
+#include "kestrune/text.hpp"
+#include "orvex/system/delay.hpp"
+#include "orvex/video/renderer.hpp"
+
+#include <string>
+
+namespace kestrune::client {
+
+orvex::KeyboardState PassHooks::keys() {
+    return orvex::getKeyboardState();
+}
+
+std::uint32_t restOfFrame(std::uint32_t elapsed) {
+    return elapsed < 16 ? 16 - elapsed : 0;
+}
+
+void MainLoop::on(const SDL_QuitEvent&) {
+    keepLooping = false;
+}
+
+void MainLoop::looping() {
+    game::World& world = session->world;
+    ticksBeforeFrame = SDL_GetTicks();
+
+    orvex::fillRect(orvex::setColor(display, session->pictures.globalBgColor), {0, 0, 800, 600});
+    adjustCam(cam, ownPlayer(world));
+    draw(display, cam, world, session->pictures, SDL_GetTicks());
+    SDL_RenderPresent(display);
+
+    // A positive count and the error result -1 both end the wait; the ready test tells.
+    while (SDLNet_CheckSockets(session->set, 5) == 0) {
+    }
+    if (!SDLNet_SocketReady(session->serverSoc.soc))
+        throw ProtocolException(std::string("Waiting for the server failed: ") + SDLNet_GetError());
+
+    std::string_view msg = net::receiveStr(session->serverSoc);
+    if (msg != "GoOn") {
+        auto plnr = toNumber<std::int32_t>(msg);
+        if (plnr == world.myself)
+            throw ProtocolException("The server relayed the own input of player " +
+                                    std::to_string(plnr));
+        handleMessage(world, net::receiveStr(session->serverSoc), plnr);
+        return;
+    }
+
+    auto toSend = encodeInput(hooks->keys());
+    std::string_view input(toSend.data(), toSend.size());
+    net::sendStr(input, session->serverSoc);
+    game::tick(world);
+    hooks->ticked(world);
+    handleMessage(world, input, world.myself);
+
+    if (auto rest = restOfFrame(SDL_GetTicks() - ticksBeforeFrame)) orvex::delay(rest);
+}
+
+} // namespace kestrune::client

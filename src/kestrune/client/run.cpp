@@ -1,0 +1,31 @@
+// The client's start-up order: SDL, SDL2_net, the hand-shake, the window, the map, the loop.
+#include "kestrune/client/run.hpp"
+
+#include "kestrune/client/connect.hpp"
+#include "kestrune/client/map.hpp"
+#include "orvex/events/event_loop.hpp"
+#include "orvex/ext/net.hpp"
+#include "orvex/system/init.hpp"
+#include "orvex/system/window.hpp"
+#include "orvex/video/renderer.hpp"
+
+#include <cstdio>
+#include <iostream>
+
+namespace kestrune::client {
+
+void runClient(PassHooks& hooks) {
+    orvex::initSDL();
+    orvex::net::initNet();
+    // One session for the life of the program: nothing is released at the end.
+    static Session session;
+    connect(session, std::cin, std::cout);
+    SDL_Window* window = orvex::createCenteredWindow("Kestrune", 800, 600, 0);
+    SDL_Renderer* display = orvex::createRenderer(window, 0);
+    load(display, session.globalMapName, session.world, session.pictures);
+    std::puts("main loop");
+    std::fflush(stdout);
+    orvex::eventLoop(MainLoop{display, {0, 0}, 0, true, &session, &hooks});
+}
+
+} // namespace kestrune::client
