@@ -1,0 +1,353 @@
+// The client's start-up against a scripted server on loopback: the console dialogue, the
+// order of its requests, what it makes of the answers and which answers end it.
+#include "kestrune/client/connect.hpp"
+#include "kestrune/client/session.hpp"
+#include "kestrune/game/weapon.hpp"
+#include "kestrune/net.hpp"
+#include "kestrune/text.hpp"
+#include "support/wire.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <vector>
+
+namespace kestrune::client {
+namespace {
+
+using namespace std::chrono_literals;
+using kestrune::testing::Fd;
+
+const std::string prompt = "connect to (enter nothing for localhost)?";
+
+// A server of one connection played by a thread of its own. For each step it reads one
+// message and, if it is the step's request, sends the step's replies; after the last step it
+// reads one more message (the closing "ok") and hangs up. A step without a request hangs up
+// at once. It logs every message it reads.
+class ScriptedServer {
+public:
+    struct Step {
+        std::string request;
+        std::vector<std::string> replies;
+    };
+
+    // With a `lookAhead`, each request is followed by a pause in which any further byte from
+    // the client counts as sent before its answer.
+    explicit ScriptedServer(std::vector<Step> dialogue,
+                            std::chrono::milliseconds lookAhead = 0ms)
+        : listener_(kestrune::testing::listenLoopback(port_)) {
+        thread_ = std::thread([this, dialogue = std::move(dialogue), lookAhead] {
+            try {
+                play(dialogue, lookAhead);
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+        });
+    }
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+    ~ScriptedServer() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+    std::uint16_t port() const { return port_; }
+
+    // Waits for the end of the script; the messages it read, in order. The client must have
+    // finished or closed its connection.
+    std::vector<std::string> received() {
+        if (thread_.joinable()) thread_.join();
+        if (failure_) std::rethrow_exception(failure_);
+        return log_;
+    }
+
+    bool answeredEarly() {
+        received();
+        return early_;
+    }
+
+private:
+    // The next message; nothing when the client hangs up or stays silent.
+    static std::optional<std::string> next(const Fd& fd) {
+        try {
+            return kestrune::testing::readFrame(fd, 5s);
+        } catch (const std::runtime_error&) {
+            return std::nullopt;
+        }
+    }
+
+    void play(const std::vector<Step>& dialogue, std::chrono::milliseconds lookAhead) {
+        if (!kestrune::testing::readable(listener_, 10s)) return;
+        Fd fd = kestrune::testing::acceptOne(listener_);
+        for (const Step& step : dialogue) {
+            if (step.request.empty()) return;
+            auto msg = next(fd);
+            if (!msg) return;
+            log_.push_back(*msg);
+            if (lookAhead > 0ms && kestrune::testing::readable(fd, lookAhead)) early_ = true;
+            if (*msg != step.request) return;
+            for (const std::string& reply : step.replies)
+                kestrune::testing::writeFrame(fd, reply);
+        }
+        if (auto msg = next(fd)) log_.push_back(*msg);
+        // Whatever the client sends after that, before it would wait for the match.
+        if (kestrune::testing::readable(fd, 50ms))
+            if (auto msg = next(fd)) log_.push_back(*msg);
+    }
+
+    std::uint16_t port_ = 0;
+    Fd listener_;
+    std::thread thread_;
+    std::exception_ptr failure_;
+    std::vector<std::string> log_;
+    bool early_ = false;
+};
+
+using Dialogue = std::vector<ScriptedServer::Step>;
+const ScriptedServer::Step hangUp{};
+
+Dialogue handshake(std::string count, std::string me, std::string seed,
+                   std::vector<std::string> config) {
+    config.push_back(".");
+    return {{"count?", {std::move(count)}},
+            {"me?", {std::move(me)}},
+            {"seed?", {std::move(seed)}},
+            {"config?", std::move(config)}};
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class Connect : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { orvex::net::initNet(); }
+
+    void TearDown() override {
+        closeClient();
+        net::port = 11112;
+    }
+
+    void closeClient() {
+        if (session.set) SDLNet_FreeSocketSet(session.set);
+        session.set = nullptr;
+        session.serverSoc.close();
+    }
+
+    // Runs connect with `answer` typed on the console; the console output so far.
+    void run(const std::string& answer) {
+        console.str(answer + "\n");
+        connect(session, console, out);
+    }
+
+    std::vector<std::string> lines() const { return linesOf(out.str()); }
+
+    // The server goes out of scope after the session, so its thread sees the client hang up.
+    std::optional<ScriptedServer> server;
+    Session session;
+    std::istringstream console;
+    std::ostringstream out;
+};
+
+TEST_F(Connect, AsksInOrderEachAfterTheAnswerAndPrintsItsLines) {
+    session.world.rnd.discard(17);
+    server.emplace(handshake("3", "1", "42", {"goldList {fireBall miniBall}\r", "mode s\r"}), 20ms);
+    const std::string port = std::to_string(server->port());
+    run("127.0.0.1:" + port);
+
+    std::ostringstream handle;
+    handle << std::uppercase << std::hex << reinterpret_cast<std::uintptr_t>(session.serverSoc.soc);
+    EXPECT_EQ(lines(), (std::vector<std::string>{prompt, "127.0.0.1", "port " + port,
+                                                 "Connection: " + handle.str(), "Seed: 42",
+                                                 "Receiving config", "New gl length: 2"}));
+
+    // The set holds the connection: the server's hang-up after "ok" makes it ready.
+    ASSERT_NE(session.set, nullptr);
+    EXPECT_EQ(SDLNet_CheckSockets(session.set, 5000), 1);
+    EXPECT_TRUE(SDLNet_SocketReady(session.serverSoc.soc));
+
+    EXPECT_EQ(server->received(),
+              (std::vector<std::string>{"count?", "me?", "seed?", "config?", "ok"}));
+    EXPECT_FALSE(server->answeredEarly()) << "a request went out before the previous answer";
+
+    const game::World& world = session.world;
+    game::Player start;
+    start.pos = {200, 200};
+    start.weapon = &game::fireBall;
+    start.ammo = 5;
+    ASSERT_EQ(world.players.size(), 3u);
+    for (const game::Player& p : world.players)
+        EXPECT_TRUE(p == start);
+    EXPECT_EQ(world.myself, 1);
+    EXPECT_TRUE(world.rnd == std::mt19937(42)) << "the generator was not replaced";
+    EXPECT_EQ(world.gameMode, U's');
+    EXPECT_EQ(world.goldList,
+              (std::vector<const game::Weapon*>{&game::fireBall, &game::miniBall}));
+}
+
+TEST_F(Connect, TakesHostAndPortFromTheAnswer) {
+    struct Case {
+        const char* answer; // "P" stands for the server's port
+        bool portAsDefault;  // the port reaches the client as the start value instead
+        const char* host;
+    };
+    const Case cases[] = {
+        {"", true, "127.0.0.1"},
+        {"127.0.0.1", true, "127.0.0.1"},
+        {":P", false, "127.0.0.1"},
+        {"127.0.0.1:P", false, "127.0.0.1"},
+        {" \t127.0.0.1:P  ", false, "127.0.0.1"},
+        {"localhost:P", false, "localhost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("answer \"") + c.answer + "\"");
+        ScriptedServer fake(handshake("1", "0", "7", {}));
+        const std::string port = std::to_string(fake.port());
+        std::string answer = c.answer;
+        if (auto p = answer.find('P'); p != std::string::npos) answer.replace(p, 1, port);
+        net::port = c.portAsDefault ? fake.port() : 11112;
+        out.str("");
+        run(answer);
+        const auto shown = lines();
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown[1], c.host);
+        EXPECT_EQ(shown[2], "port " + port);
+        EXPECT_EQ(net::port, fake.port());
+        closeClient();
+        EXPECT_EQ(fake.received().back(), "ok");
+    }
+}
+
+TEST(ParseAddress, SplitsAtTheFirstColon) {
+    struct Case {
+        const char* answer;
+        const char* host;
+        std::uint16_t port;
+    };
+    const Case cases[] = {
+        {"", "127.0.0.1", 11112},          {":80", "127.0.0.1", 80},
+        {"127.0.0.1:80", "127.0.0.1", 80}, {"127.0.0.1", "127.0.0.1", 11112},
+        {"10.1.2.3:0", "10.1.2.3", 0},     {"127.0.0.1:65535", "127.0.0.1", 65535},
+        {"example.org:007", "example.org", 7},
+    };
+    for (const Case& c : cases) {
+        const Address a = parseAddress(c.answer, 11112);
+        EXPECT_EQ(a.host, c.host) << c.answer;
+        EXPECT_EQ(a.port, c.port) << c.answer;
+    }
+}
+
+TEST_F(Connect, ABadPortEndsTheClientBeforeTheHostLine) {
+    for (const char* answer : {"127.0.0.1:", "127.0.0.1:+80", "127.0.0.1:-80", "127.0.0.1:65536",
+                               "127.0.0.1:80:81", "127.0.0.1: 80", "127.0.0.1:8x", ":"}) {
+        out.str("");
+        console.str(std::string(answer) + "\n");
+        EXPECT_THROW(connect(session, console, out), ConvException) << answer;
+        EXPECT_EQ(lines(), std::vector<std::string>{prompt}) << answer;
+        EXPECT_EQ(net::port, 11112) << answer;
+    }
+}
+
+TEST_F(Connect, ANoServerFailsAfterTheHostAndPortLines) {
+    const std::uint16_t port = kestrune::testing::freePort();
+    console.str("127.0.0.1:" + std::to_string(port) + "\n");
+    EXPECT_THROW(connect(session, console, out), orvex::net::SDLNetException);
+    EXPECT_EQ(lines(), (std::vector<std::string>{prompt, "127.0.0.1", "port " + std::to_string(port)}));
+}
+
+TEST_F(Connect, JoinsTheConfigurationUntilTheOneByteDot) {
+    // Kept carriage returns part the lines; a lost empty message or a stop at the dot with
+    // its carriage return would leave the map name or the gold list unset.
+    server.emplace(handshake("1", "0", "1",
+                             {"mode s\r", "", "map x", ".\r", "goldList {miniBall}\r"}));
+    run("127.0.0.1:" + std::to_string(server->port()));
+    EXPECT_EQ(session.world.gameMode, U's');
+    EXPECT_EQ(session.globalMapName, "x.");
+    EXPECT_EQ(session.world.goldList, std::vector<const game::Weapon*>{&game::miniBall});
+    EXPECT_EQ(lines().back(), "New gl length: 1");
+    EXPECT_EQ(server->received().back(), "ok");
+}
+
+TEST_F(Connect, SeedsTheGeneratorWithTheWholeRange) {
+    for (const char* seed : {"0", "4294967295"}) {
+        session.world.rnd.discard(5);
+        ScriptedServer fake(handshake("1", "0", seed, {}));
+        run("127.0.0.1:" + std::to_string(fake.port()));
+        EXPECT_TRUE(session.world.rnd == std::mt19937(toNumber<std::uint32_t>(seed))) << seed;
+        closeClient();
+        EXPECT_EQ(fake.received().back(), "ok");
+    }
+}
+
+TEST_F(Connect, RefusesAnswersItCannotUse) {
+    struct Case {
+        const char* name;
+        Dialogue dialogue;
+        const std::type_info& kind;
+        const char* lastLine;           // of the console when the client ends
+        std::vector<std::string> asked; // by the client before it ends
+    };
+    const std::vector<std::string> upToSeed{"count?", "me?", "seed?"};
+    const Case cases[] = {
+        {"no players", handshake("0", "0", "1", {}), typeid(ProtocolException), nullptr, {"count?"}},
+        {"a negative count", handshake("-2", "0", "1", {}), typeid(ProtocolException), nullptr,
+         {"count?"}},
+        {"a count that is no number", handshake("two", "0", "1", {}), typeid(ConvException),
+         nullptr, {"count?"}},
+        {"a count over 32 bits", handshake("2147483648", "0", "1", {}), typeid(ConvException),
+         nullptr, {"count?"}},
+        {"an own index of N", handshake("3", "3", "1", {}), typeid(ProtocolException), nullptr,
+         {"count?", "me?"}},
+        {"a negative own index", handshake("3", "-1", "1", {}), typeid(ProtocolException),
+         nullptr, {"count?", "me?"}},
+        {"an own index with a blank", handshake("3", "1 ", "1", {}), typeid(ConvException),
+         nullptr, {"count?", "me?"}},
+        {"a seed over 32 bits", handshake("1", "0", "4294967296", {}), typeid(ConvException),
+         "Seed: 4294967296", upToSeed},
+        {"a negative seed", handshake("1", "0", "-1", {}), typeid(ConvException), "Seed: -1",
+         upToSeed},
+        {"a signed seed", handshake("1", "0", "+7", {}), typeid(ConvException), "Seed: +7",
+         upToSeed},
+        {"a seed with a blank", handshake("1", "0", "4 2", {}), typeid(ConvException),
+         "Seed: 4 2", upToSeed},
+        {"a hang-up instead of the seed", {{"count?", {"1"}}, {"me?", {"0"}}},
+         typeid(orvex::net::SDLNetException), nullptr, upToSeed},
+        {"a hang-up within the configuration",
+         {{"count?", {"1"}}, {"me?", {"0"}}, {"seed?", {"1"}}, {"config?", {"mode s\r"}}, hangUp},
+         typeid(orvex::net::SDLNetException), "Receiving config",
+         {"count?", "me?", "seed?", "config?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer fake(c.dialogue);
+        out.str("");
+        console.str("127.0.0.1:" + std::to_string(fake.port()) + "\n");
+        try {
+            connect(session, console, out);
+            ADD_FAILURE() << "the hand-shake went through";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(typeid(e), c.kind) << e.what();
+            EXPECT_STRNE(e.what(), "");
+        }
+        if (c.lastLine) {
+            EXPECT_EQ(lines().back(), c.lastLine);
+        } else {
+            EXPECT_TRUE(lines().back().starts_with("Connection: ")) << lines().back();
+        }
+        closeClient();
+        EXPECT_EQ(fake.received(), c.asked);
+    }
+}
+
+} // namespace
+} // namespace kestrune::client
