@@ -1,5 +1,7 @@
 // The client's start-up against a scripted server on loopback: the console dialogue, the
 // order of its requests, what it makes of the answers and which answers end it.
+#include "console.hpp"
+
 #include "kestrune/client/connect.hpp"
 #include "kestrune/client/session.hpp"
 #include "kestrune/game/weapon.hpp"
@@ -10,8 +12,8 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -40,8 +42,7 @@ public:
 
     // With a `lookAhead`, each request is followed by a pause in which any further byte from
     // the client counts as sent before its answer.
-    explicit ScriptedServer(std::vector<Step> dialogue,
-                            std::chrono::milliseconds lookAhead = 0ms)
+    explicit ScriptedServer(std::vector<Step> dialogue, std::chrono::milliseconds lookAhead = 0ms)
         : listener_(kestrune::testing::listenLoopback(port_)) {
         thread_ = std::thread([this, dialogue = std::move(dialogue), lookAhead] {
             try {
@@ -121,14 +122,6 @@ Dialogue handshake(std::string count, std::string me, std::string seed,
             {"config?", std::move(config)}};
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class Connect : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { orvex::net::initNet(); }
@@ -191,14 +184,13 @@ TEST_F(Connect, AsksInOrderEachAfterTheAnswerAndPrintsItsLines) {
     EXPECT_EQ(world.myself, 1);
     EXPECT_TRUE(world.rnd == std::mt19937(42)) << "the generator was not replaced";
     EXPECT_EQ(world.gameMode, U's');
-    EXPECT_EQ(world.goldList,
-              (std::vector<const game::Weapon*>{&game::fireBall, &game::miniBall}));
+    EXPECT_EQ(world.goldList, (std::vector<const game::Weapon*>{&game::fireBall, &game::miniBall}));
 }
 
 TEST_F(Connect, TakesHostAndPortFromTheAnswer) {
     struct Case {
         const char* answer; // "P" stands for the server's port
-        bool portAsDefault;  // the port reaches the client as the start value instead
+        bool portAsDefault; // the port reaches the client as the start value instead
         const char* host;
     };
     const Case cases[] = {
@@ -235,9 +227,12 @@ TEST(ParseAddress, SplitsAtTheFirstColon) {
         std::uint16_t port;
     };
     const Case cases[] = {
-        {"", "127.0.0.1", 11112},          {":80", "127.0.0.1", 80},
-        {"127.0.0.1:80", "127.0.0.1", 80}, {"127.0.0.1", "127.0.0.1", 11112},
-        {"10.1.2.3:0", "10.1.2.3", 0},     {"127.0.0.1:65535", "127.0.0.1", 65535},
+        {"", "127.0.0.1", 11112},
+        {":80", "127.0.0.1", 80},
+        {"127.0.0.1:80", "127.0.0.1", 80},
+        {"127.0.0.1", "127.0.0.1", 11112},
+        {"10.1.2.3:0", "10.1.2.3", 0},
+        {"127.0.0.1:65535", "127.0.0.1", 65535},
         {"example.org:007", "example.org", 7},
     };
     for (const Case& c : cases) {
@@ -262,14 +257,15 @@ TEST_F(Connect, ANoServerFailsAfterTheHostAndPortLines) {
     const std::uint16_t port = kestrune::testing::freePort();
     console.str("127.0.0.1:" + std::to_string(port) + "\n");
     EXPECT_THROW(connect(session, console, out), orvex::net::SDLNetException);
-    EXPECT_EQ(lines(), (std::vector<std::string>{prompt, "127.0.0.1", "port " + std::to_string(port)}));
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{prompt, "127.0.0.1", "port " + std::to_string(port)}));
 }
 
 TEST_F(Connect, JoinsTheConfigurationUntilTheOneByteDot) {
     // Kept carriage returns part the lines; a lost empty message or a stop at the dot with
     // its carriage return would leave the map name or the gold list unset.
-    server.emplace(handshake("1", "0", "1",
-                             {"mode s\r", "", "map x", ".\r", "goldList {miniBall}\r"}));
+    server.emplace(
+        handshake("1", "0", "1", {"mode s\r", "", "map x", ".\r", "goldList {miniBall}\r"}));
     run("127.0.0.1:" + std::to_string(server->port()));
     EXPECT_EQ(session.world.gameMode, U's');
     EXPECT_EQ(session.globalMapName, "x.");
@@ -290,42 +286,36 @@ TEST_F(Connect, SeedsTheGeneratorWithTheWholeRange) {
 }
 
 TEST_F(Connect, RefusesAnswersItCannotUse) {
+    const auto& refused = typeid(ProtocolException);
+    const auto& notANumber = typeid(ConvException);
+    const auto& hungUp = typeid(orvex::net::SDLNetException);
+    const std::vector<std::string> requests{"count?", "me?", "seed?", "config?"};
     struct Case {
         const char* name;
         Dialogue dialogue;
-        const std::type_info& kind;
-        const char* lastLine;           // of the console when the client ends
-        std::vector<std::string> asked; // by the client before it ends
+        const std::type_info* kind;
+        const char* lastLine; // of the console when the client ends; null: the connection line
+        std::size_t asked;    // the first requests that the client sends before it ends
     };
-    const std::vector<std::string> upToSeed{"count?", "me?", "seed?"};
     const Case cases[] = {
-        {"no players", handshake("0", "0", "1", {}), typeid(ProtocolException), nullptr, {"count?"}},
-        {"a negative count", handshake("-2", "0", "1", {}), typeid(ProtocolException), nullptr,
-         {"count?"}},
-        {"a count that is no number", handshake("two", "0", "1", {}), typeid(ConvException),
-         nullptr, {"count?"}},
-        {"a count over 32 bits", handshake("2147483648", "0", "1", {}), typeid(ConvException),
-         nullptr, {"count?"}},
-        {"an own index of N", handshake("3", "3", "1", {}), typeid(ProtocolException), nullptr,
-         {"count?", "me?"}},
-        {"a negative own index", handshake("3", "-1", "1", {}), typeid(ProtocolException),
-         nullptr, {"count?", "me?"}},
-        {"an own index with a blank", handshake("3", "1 ", "1", {}), typeid(ConvException),
-         nullptr, {"count?", "me?"}},
-        {"a seed over 32 bits", handshake("1", "0", "4294967296", {}), typeid(ConvException),
-         "Seed: 4294967296", upToSeed},
-        {"a negative seed", handshake("1", "0", "-1", {}), typeid(ConvException), "Seed: -1",
-         upToSeed},
-        {"a signed seed", handshake("1", "0", "+7", {}), typeid(ConvException), "Seed: +7",
-         upToSeed},
-        {"a seed with a blank", handshake("1", "0", "4 2", {}), typeid(ConvException),
-         "Seed: 4 2", upToSeed},
-        {"a hang-up instead of the seed", {{"count?", {"1"}}, {"me?", {"0"}}},
-         typeid(orvex::net::SDLNetException), nullptr, upToSeed},
+        {"no players", handshake("0", "0", "1", {}), &refused, nullptr, 1},
+        {"a negative count", handshake("-2", "0", "1", {}), &refused, nullptr, 1},
+        {"a count that is no number", handshake("two", "0", "1", {}), &notANumber, nullptr, 1},
+        {"a count over 32 bits", handshake("2147483648", "0", "1", {}), &notANumber, nullptr, 1},
+        {"an own index of N", handshake("3", "3", "1", {}), &refused, nullptr, 2},
+        {"a negative own index", handshake("3", "-1", "1", {}), &refused, nullptr, 2},
+        {"an own index with a blank", handshake("3", "1 ", "1", {}), &notANumber, nullptr, 2},
+        {"a seed over 32 bits", handshake("1", "0", "4294967296", {}), &notANumber,
+         "Seed: 4294967296", 3},
+        {"a negative seed", handshake("1", "0", "-1", {}), &notANumber, "Seed: -1", 3},
+        {"a signed seed", handshake("1", "0", "+7", {}), &notANumber, "Seed: +7", 3},
+        {"a seed with a blank", handshake("1", "0", "4 2", {}), &notANumber, "Seed: 4 2", 3},
+        {"a hang-up instead of the seed", {{"count?", {"1"}}, {"me?", {"0"}}}, &hungUp, nullptr, 3},
         {"a hang-up within the configuration",
          {{"count?", {"1"}}, {"me?", {"0"}}, {"seed?", {"1"}}, {"config?", {"mode s\r"}}, hangUp},
-         typeid(orvex::net::SDLNetException), "Receiving config",
-         {"count?", "me?", "seed?", "config?"}},
+         &hungUp,
+         "Receiving config",
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,7 +326,7 @@ TEST_F(Connect, RefusesAnswersItCannotUse) {
             connect(session, console, out);
             ADD_FAILURE() << "the hand-shake went through";
         } catch (const std::exception& e) {
-            EXPECT_EQ(typeid(e), c.kind) << e.what();
+            EXPECT_EQ(typeid(e), *c.kind) << e.what();
             EXPECT_STRNE(e.what(), "");
         }
         if (c.lastLine) {
@@ -345,7 +335,8 @@ TEST_F(Connect, RefusesAnswersItCannotUse) {
             EXPECT_TRUE(lines().back().starts_with("Connection: ")) << lines().back();
         }
         closeClient();
-        EXPECT_EQ(fake.received(), c.asked);
+        EXPECT_EQ(fake.received(),
+                  std::vector<std::string>(requests.begin(), requests.begin() + c.asked));
     }
 }
 

@@ -32,12 +32,15 @@ TEST(EncodeInput, FollowsTheArrowKeysAndSpace) {
         {"Right", {SDL_SCANCODE_RIGHT}, "_r_"},
         {"Left wins over Right", {SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT}, "_l_"},
         {"Space", {SDL_SCANCODE_SPACE}, "__s"},
-        {"Down, Right and Space", {SDL_SCANCODE_DOWN, SDL_SCANCODE_RIGHT, SDL_SCANCODE_SPACE},
+        {"Down, Right and Space",
+         {SDL_SCANCODE_DOWN, SDL_SCANCODE_RIGHT, SDL_SCANCODE_SPACE},
          "crs"},
-        {"all five", {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
-                      SDL_SCANCODE_SPACE},
+        {"all five",
+         {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
+          SDL_SCANCODE_SPACE},
          "jls"},
-        {"other keys", {SDL_SCANCODE_W, SDL_SCANCODE_A, SDL_SCANCODE_RETURN, SDL_SCANCODE_LCTRL},
+        {"other keys",
+         {SDL_SCANCODE_W, SDL_SCANCODE_A, SDL_SCANCODE_RETURN, SDL_SCANCODE_LCTRL},
          "___"},
     };
     for (const Case& c : cases) {
@@ -73,14 +76,10 @@ TEST(HandleMessage, SetsTheFourFlagsOfTheNamedPlayerOnly) {
         bool shooting;
     };
     const Case cases[] = {
-        {"j_s", true, false, Dir::None, true},
-        {"cr_", false, true, Dir::Right, false},
-        {"_l_", false, false, Dir::Left, false},
-        {"___", false, false, Dir::None, false},
-        {"JLS", false, false, Dir::None, false},
-        {"xyz", false, false, Dir::None, false},
-        {"jrsjunk", true, false, Dir::Right, true},
-        {"__s\r", false, false, Dir::None, true},
+        {"j_s", true, false, Dir::None, true},      {"cr_", false, true, Dir::Right, false},
+        {"_l_", false, false, Dir::Left, false},    {"___", false, false, Dir::None, false},
+        {"JLS", false, false, Dir::None, false},    {"xyz", false, false, Dir::None, false},
+        {"jrsjunk", true, false, Dir::Right, true}, {"__s\r", false, false, Dir::None, true},
     };
     for (const Case& c : cases) {
         game::World world = threePlayers();
@@ -116,9 +115,8 @@ TEST(RestOfFrame, FillsThePassUpTo16Ms) {
     struct Case {
         std::uint32_t elapsed, sleep;
     };
-    const Case cases[] = {{0, 16},  {1, 15},          {15, 1},         {16, 0},
-                          {17, 0},  {1000, 0},        {0xFFFFFFFFu, 0}, {0x80000000u, 0},
-                          {now - before, 9}};
+    const Case cases[] = {{0, 16},   {1, 15},          {15, 1},          {16, 0},          {17, 0},
+                          {1000, 0}, {0xFFFFFFFFu, 0}, {0x80000000u, 0}, {now - before, 9}};
     for (const Case& c : cases)
         EXPECT_EQ(restOfFrame(c.elapsed), c.sleep) << "after " << c.elapsed << " ms";
 }

@@ -71,8 +71,8 @@ protected:
         renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr) << SDL_GetError();
         Pictures& pics = session.pictures;
-        for (SDL_Texture** t : {&pics.foreground, &pics.parallax2, &pics.parallax5,
-                                &pics.lookLeft, &pics.lookRight, &pics.win, &pics.lose})
+        for (SDL_Texture** t : {&pics.foreground, &pics.parallax2, &pics.parallax5, &pics.lookLeft,
+                                &pics.lookRight, &pics.win, &pics.lose})
             *t = tinyTexture();
 
         game::World& world = session.world;
@@ -147,7 +147,8 @@ TEST_F(Pass, SendsTheScriptedKeysAndAppliesThemAfterTheTick) {
     send({"GoOn"});
     loop.looping();
     EXPECT_EQ(readFrame(peer), "crs");
-    EXPECT_FALSE(ticked().crouching || ticked().shooting) << "the input took effect before its tick";
+    EXPECT_FALSE(ticked().crouching || ticked().shooting)
+        << "the input took effect before its tick";
     EXPECT_TRUE(me.crouching && me.shooting && me.dir == game::Player::Dir::Right);
 
     hooks.hold({SDL_SCANCODE_UP, SDL_SCANCODE_LEFT});
@@ -164,9 +165,7 @@ struct Controls {
     int horizontal = 0; // 0 none, 1 left, 2 right
     bool shoot = false;
 
-    std::string text() const {
-        return {"_jc"[vertical], "_lr"[horizontal], shoot ? 's' : '_'};
-    }
+    std::string text() const { return {"_jc"[vertical], "_lr"[horizontal], shoot ? 's' : '_'}; }
     void applyTo(game::Player& p) const {
         p.jumping = vertical == 1;
         p.crouching = vertical == 2;

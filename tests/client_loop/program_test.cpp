@@ -1,0 +1,183 @@
+// The kestrune program as a child process: its console answered on a pipe, a fake server on
+// loopback, tiny map pictures in its working directory and SDL's dummy video.
+#include "console.hpp"
+#include "process.hpp"
+#include "support/wire.hpp"
+
+#include <SDL.h>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace kestrune::client {
+namespace {
+
+using namespace std::chrono_literals;
+using kestrune::testing::ChildProcess;
+using kestrune::testing::Fd;
+using kestrune::testing::readFrame;
+using kestrune::testing::writeFrame;
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir.path() / "maps");
+        for (const char* name : {"maps/tiny.fg.bmp", "maps/tiny.p2.bmp", "maps/tiny.p5.bmp",
+                                 "l.bmp", "r.bmp", "winner.bmp", "loser.bmp"})
+            writePicture(dir.path() / name);
+        dir.write("maps/tiny.txt", "c:10|20|30|0\r\nb:0|300|800|20\r\n");
+        listener = kestrune::testing::listenLoopback(port);
+    }
+
+    static void writePicture(const std::filesystem::path& path) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(s, nullptr) << SDL_GetError();
+        SDL_FillRect(s, nullptr, 0xFF808080u);
+        EXPECT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << SDL_GetError();
+        SDL_FreeSurface(s);
+    }
+
+    // Starts the client, types the server's address and takes its connection.
+    void start() {
+        client.emplace(CLIENT_PROGRAM, std::vector<std::string>{}, dir.path());
+        client->type("127.0.0.1:" + std::to_string(port));
+        ASSERT_TRUE(kestrune::testing::readable(listener, 20s)) << client->errors();
+        server = kestrune::testing::acceptOne(listener);
+    }
+
+    // Answers the hand-shake of player 1 of 2 and waits for the main loop.
+    void join() {
+        for (auto [request, replies] :
+             std::vector<std::pair<std::string, std::vector<std::string>>>{
+                 {"count?", {"2"}},
+                 {"me?", {"1"}},
+                 {"seed?", {"42"}},
+                 {"config?", {"map tiny\r", "goldList {fireBall miniBall}\r", "."}}}) {
+            ASSERT_EQ(readFrame(server, 20s), request);
+            for (const std::string& r : replies)
+                writeFrame(server, r);
+        }
+        ASSERT_EQ(readFrame(server, 20s), "ok");
+        ASSERT_TRUE(client->waitForOutput("main loop\n", 20s)) << client->errors();
+    }
+
+    // One tick: "GoOn", the client's input, then the other player's relayed input.
+    void cycle(const std::string& otherInput) {
+        writeFrame(server, "GoOn");
+        EXPECT_EQ(readFrame(server, 20s), "___");
+        writeFrame(server, "0");
+        writeFrame(server, otherInput);
+    }
+
+    bool running() { return !client->wait(0ms); }
+
+    void expectFailure(const std::string& report) {
+        const auto end = client->wait(30s);
+        ASSERT_TRUE(end) << "the client hangs";
+        EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
+        EXPECT_EQ(end->code, 1);
+        EXPECT_NE(client->errors().find(report), std::string::npos) << client->errors();
+    }
+
+    kestrune::testing::TempDir dir;
+    std::uint16_t port = 0;
+    Fd listener;
+    Fd server;
+    std::optional<ChildProcess> client;
+};
+
+// "Connection: " and a handle in upper-case hexadecimal without leading zeros.
+bool isConnectionLine(std::string_view line) {
+    constexpr std::string_view head = "Connection: ";
+    if (!line.starts_with(head)) return false;
+    const std::string_view digits = line.substr(head.size());
+    return !digits.empty() && digits[0] != '0' &&
+           digits.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+}
+
+TEST_F(Program, PlaysAndEndsOnePassAfterSigtermWithStatus0) {
+    start();
+    join();
+    for (const char* other : {"_l_", "j_s", "___"})
+        cycle(other);
+
+    // The client now waits in its next pass; the signal is seen only after that pass.
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(::kill(client->pid(), SIGTERM), 0);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(running()) << "the client did not finish the pass in progress";
+    writeFrame(server, "GoOn");
+    EXPECT_EQ(readFrame(server, 20s), "___");
+
+    // One more pass, which waits for its message and reads the whole relayed pair.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(running()) << "the client ended without its last pass";
+    writeFrame(server, "0");
+    std::this_thread::sleep_for(100ms);
+    writeFrame(server, "cr_");
+    const auto end = client->wait(20s);
+    ASSERT_TRUE(end) << "the client waits for more";
+    EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
+    EXPECT_EQ(end->code, 0) << client->errors();
+    EXPECT_FALSE(kestrune::testing::readExact(server, 1, 1s)) << "the last pass sent something";
+
+    // The start-up lines in order, and nothing during play.
+    const auto lines = linesOf(client->output());
+    ASSERT_EQ(lines.size(), 10u) << client->output();
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+              (std::vector<std::string>{"init(29233)", "Initialized",
+                                        "connect to (enter nothing for localhost)?", "127.0.0.1",
+                                        "port " + std::to_string(port)}));
+    EXPECT_TRUE(isConnectionLine(lines[5])) << lines[5];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()),
+              (std::vector<std::string>{"Seed: 42", "Receiving config", "New gl length: 2",
+                                        "main loop"}));
+}
+
+TEST_F(Program, AServerThatHangsUpMidMatchEndsItWithStatus1) {
+    start();
+    join();
+    cycle("j__");
+    server.reset();
+    expectFailure("SDLNetException: Connection closed");
+}
+
+TEST_F(Program, ABadReplyEndsItWithStatus1) {
+    struct Case {
+        const char* name;
+        bool inPlay; // else the reply to "count?"
+        std::vector<const char*> messages;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"a count that is no number", false, {"zwei"}, "ConvException: "},
+        {"GoOn with a blank", true, {"GoOn "}, "ConvException: "},
+        {"the own index relayed", true, {"1", "jrs"}, "ProtocolException: "},
+        {"a short input", true, {"0", "j"}, "ProtocolException: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        if (c.inPlay) {
+            join();
+            cycle("___");
+        } else {
+            ASSERT_EQ(readFrame(server, 20s), "count?");
+        }
+        for (const char* m : c.messages)
+            writeFrame(server, m);
+        expectFailure(c.report);
+        if (!c.inPlay) {
+            EXPECT_EQ(client->output().find("Seed: "), std::string::npos);
+        }
+        client.reset();
+    }
+}
+
+} // namespace
+} // namespace kestrune::client
