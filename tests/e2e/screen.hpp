@@ -1,0 +1,35 @@
+// A virtual X screen for one client window: its own Xvfb server, started on a free display
+// and stopped with the test, and screenshots of it.
+#pragma once
+
+#include "process.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace kestrune::testing {
+
+class VirtualScreen {
+public:
+    // An 800 x 600 screen of 24-bit colour, so that an 800 x 600 window centred on it
+    // covers it exactly.
+    VirtualScreen(const std::string& xvfb, const std::filesystem::path& dir);
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+    // Asks the server to end, so that it removes its lock file and socket.
+    ~VirtualScreen();
+
+    // ":N"
+    const std::string& display() const { return display_; }
+
+    // The whole screen into `file`, in the format its extension names; throws when ImageMagick's
+    // import fails.
+    void capture(const std::string& import, const std::filesystem::path& file) const;
+
+private:
+    std::unique_ptr<ChildProcess> server_;
+    std::string display_;
+};
+
+} // namespace kestrune::testing
