@@ -13,15 +13,17 @@ int allocations = 0;
 
 } // namespace
 
-void* operator new(std::size_t size) {
+// Kept out of line: inlined into a caller, the pair of malloc and free behind new and delete
+// makes GCC warn of a mismatch that is not there.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     if (counting) ++allocations;
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
