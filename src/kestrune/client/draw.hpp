@@ -11,6 +11,10 @@
 
 namespace kestrune::client {
 
+// The size of the window and of every frame drawn into it.
+inline constexpr int viewW = 800;
+inline constexpr int viewH = 600;
+
 // Draws the scene as seen from `cam` (the world point at the window's top-left corner), then
 // the HUD. `ticks` is the millisecond clock (SDL_GetTicks) that times the match-point blink.
 void draw(SDL_Renderer* display, game::IVec cam, const game::World& world, const Pictures& pics,

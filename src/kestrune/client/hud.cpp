@@ -21,8 +21,6 @@ constexpr orvex::Color frameColor{75, 75, 75};
 constexpr orvex::Color lifeColor{255, 0, 0};
 constexpr orvex::Color ammoFrameColor{150, 150, 150};
 constexpr int lifeSlots = 5;
-constexpr int viewW = 800;
-constexpr int viewH = 600;
 // A player one point short of winning is shown for the first 333 ms of every 667.
 constexpr std::uint32_t blinkPeriod = 667;
 constexpr std::uint32_t blinkShown = 333;

@@ -31,7 +31,8 @@ void MainLoop::looping() {
     game::World& world = session->world;
     ticksBeforeFrame = SDL_GetTicks();
 
-    orvex::fillRect(orvex::setColor(display, session->pictures.globalBgColor), {0, 0, 800, 600});
+    orvex::fillRect(orvex::setColor(display, session->pictures.globalBgColor),
+                    {0, 0, viewW, viewH});
     adjustCam(cam, ownPlayer(world));
     draw(display, cam, world, session->pictures, SDL_GetTicks());
     SDL_RenderPresent(display);

@@ -2,6 +2,7 @@
 #include "kestrune/client/run.hpp"
 
 #include "kestrune/client/connect.hpp"
+#include "kestrune/client/draw.hpp"
 #include "kestrune/client/map.hpp"
 #include "orvex/events/event_loop.hpp"
 #include "orvex/ext/net.hpp"
@@ -20,7 +21,7 @@ void runClient(PassHooks& hooks) {
     // One session for the life of the program: nothing is released at the end.
     static Session session;
     connect(session, std::cin, std::cout);
-    SDL_Window* window = orvex::createCenteredWindow("Kestrune", 800, 600, 0);
+    SDL_Window* window = orvex::createCenteredWindow("Kestrune", viewW, viewH, 0);
     SDL_Renderer* display = orvex::createRenderer(window, 0);
     load(display, session.globalMapName, session.world, session.pictures);
     std::puts("main loop");
