@@ -3,6 +3,7 @@
 #pragma once
 
 #include "print_color.hpp"
+#include "support/software_view.hpp"
 
 #include "kestrune/client/pictures.hpp"
 #include "kestrune/game/world.hpp"
@@ -45,12 +46,9 @@ constexpr int loseH = 51;
 class Frame : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(surface, nullptr) << SDL_GetError();
-        renderer = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        ASSERT_NO_FATAL_FAILURE(view.open());
+        surface = view.surface;
+        renderer = view.renderer;
         pics.parallax5 = solid(parallax5Size, parallax5Size, parallax5Color);
         pics.parallax2 = solid(parallax2Size, parallax2Size, parallax2Color);
         pics.foreground = solid(foregroundSize, foregroundSize, foregroundColor);
@@ -63,9 +61,7 @@ protected:
     void TearDown() override {
         for (SDL_Texture* t : textures)
             SDL_DestroyTexture(t);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        view.close();
     }
 
     SDL_Texture* solid(int w, int h, orvex::Color c) {
@@ -139,6 +135,7 @@ protected:
         expectBottomRight(body, x, y, w, h);
     }
 
+    testing::SoftwareView view;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::vector<SDL_Texture*> textures;

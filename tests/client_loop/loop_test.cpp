@@ -9,6 +9,7 @@
 #include "kestrune/text.hpp"
 #include "orvex/events/event_loop.hpp"
 #include "orvex/video/picture.hpp"
+#include "support/software_view.hpp"
 #include "support/wire.hpp"
 
 #include <SDL.h>
@@ -64,12 +65,8 @@ protected:
     static void SetUpTestSuite() { orvex::net::initNet(); }
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(surface, nullptr) << SDL_GetError();
-        renderer = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        ASSERT_NO_FATAL_FAILURE(view.open());
+        renderer = view.renderer;
         Pictures& pics = session.pictures;
         for (SDL_Texture** t : {&pics.foreground, &pics.parallax2, &pics.parallax5, &pics.lookLeft,
                                 &pics.lookRight, &pics.win, &pics.lose})
@@ -99,9 +96,7 @@ protected:
     void TearDown() override {
         if (session.set) SDLNet_FreeSocketSet(session.set);
         session.serverSoc.close();
-        if (renderer) SDL_DestroyRenderer(renderer); // and the textures made for it
-        if (surface) SDL_FreeSurface(surface);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        view.close();
     }
 
     SDL_Texture* tinyTexture() {
@@ -121,7 +116,7 @@ protected:
     // Whether the client sent anything that the test has not read.
     bool sentMore() { return readable(peer, 50ms); }
 
-    SDL_Surface* surface = nullptr;
+    testing::SoftwareView view;
     SDL_Renderer* renderer = nullptr;
     Session session;
     Fd peer;
