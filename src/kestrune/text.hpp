@@ -25,11 +25,17 @@ inline std::string_view trim(std::string_view s) {
 }
 
 // A character for a message: quoted when printable, else as its byte value ("byte 0x0a").
+// Built by appending to one string: GCC 12 at -O3 sees a false overlap in chained operator+.
 inline std::string describeChar(char c) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) return "'" + std::string(1, c) + "'";
+    std::string out;
+    if (byte >= 0x20 && byte < 0x7f) {
+        out.append(1, '\'').append(1, c).append(1, '\'');
+        return out;
+    }
     constexpr char hex[] = "0123456789abcdef";
-    return std::string("byte 0x") + hex[byte >> 4] + hex[byte & 0xf];
+    out.append("byte 0x").append(1, hex[byte >> 4]).append(1, hex[byte & 0xf]);
+    return out;
 }
 
 // Strict conversion: unsigned types take decimal digits only, signed types an optional sign

@@ -226,7 +226,7 @@ TEST(EndToEnd, BothWindowsShowTheSettledMatchAndTheirOwnHud) {
             std::vector<std::string>{"SDL_VIDEODRIVER=x11", "DISPLAY=" + win.screen->display(),
                                      CLIENT_PROGRAM},
             run);
-        win.client->type(":" + std::to_string(server.port));
+        win.client->type(std::string(1, ':').append(std::to_string(server.port)));
         ASSERT_TRUE(win.client->waitForOutput("main loop\n", patience))
             << win.client->output() << win.client->errors();
         win.seed = seedOf(win.client->output());

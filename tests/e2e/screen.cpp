@@ -21,7 +21,8 @@ VirtualScreen::VirtualScreen(const std::string& xvfb, const std::filesystem::pat
     if (!server_->waitForOutput("\n", patience))
         throw std::runtime_error("Xvfb did not start: " + server_->errors());
     const std::string& out = server_->output();
-    display_ = ":" + out.substr(0, out.find('\n'));
+    display_ = ':';
+    display_ += out.substr(0, out.find('\n'));
 }
 
 VirtualScreen::~VirtualScreen() {

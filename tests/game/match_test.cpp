@@ -1,20 +1,24 @@
-// A scripted match of four players, run twice: the same state after every tick, and a pinned
-// final digest, so that any change of the simulation's results shows.
+// A scripted match of four players, run twice: the same state after every tick, a pinned final
+// digest and a pinned fold of every tick's digest, so that any change of the simulation's
+// results shows, also one that the match later converges away from.
 #include "kestrune/game/collision.hpp"
 #include "kestrune/game/digest.hpp"
 #include "kestrune/game/spot.hpp"
 #include "scene.hpp"
 
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <set>
+#include <vector>
 
 namespace kestrune::game {
 namespace {
 
 constexpr int matchTicks = 20000;
 
-// A closed room, so every projectile ends at a wall: a floor with a seam, three one-way
-// platforms, a pillar, and spots of both kinds on the floor and on a platform.
+// A room walled on every side: a floor with a seam, three one-way platforms, a pillar, and
+// spots of both kinds on the floor and on a platform. Most projectiles end at a wall, but those
+// fired leftwards from beside the left wall start inside it and fly on out of the room.
 World startMatch() {
     using scene::block;
     World w = scene::withPlayers(4);
@@ -34,6 +38,18 @@ World startMatch() {
     addThing(w.things, weaponSpot(w, IVec(740, 545), true));
     addThing(w.things, weaponSpot(w, IVec(400, 325), true));
     return w;
+}
+
+// FNV-1a over the per-tick digests, each as eight little-endian bytes.
+std::uint64_t fold(const std::vector<std::uint64_t>& digests) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint64_t d : digests) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= (d >> (8 * i)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
 }
 
 // The input script: each player holds an input for a few ticks, then takes the next one, all
@@ -119,6 +135,7 @@ TEST(Match, ScriptedMatchIsDeterministic) {
     EXPECT_GT(seen.onPlatform, 0);
     EXPECT_EQ(seen.kinds.size(), 6u); // every weapon of both lists was handed out
     EXPECT_EQ(digests.back(), 9684250594552429584ull);
+    EXPECT_EQ(fold(digests), 10255673773353624548ull);
 }
 
 } // namespace

@@ -7,16 +7,23 @@
 namespace kestrune::game {
 namespace {
 
+// "p3" for the player at index 3; appended, since GCC 12 at -O3 warns falsely on "p" + text.
+std::string tagged(char kind, std::ptrdiff_t index) {
+    std::string tag(1, kind);
+    tag += std::to_string(index);
+    return tag;
+}
+
 // Records every handler call as "p<index>" or "b<index>"; removes the thing at the named one.
 class Recorder : public ThingHandler {
 public:
     Recorder(std::vector<std::string>& log, std::string removeAt) : log(log), removeAt(removeAt) {}
 
     bool hitPlayer(World& world, Thing&, Player& p) const override {
-        return record("p" + std::to_string(&p - world.players.data()));
+        return record(tagged('p', &p - world.players.data()));
     }
     bool hitBlock(World& world, Thing&, const Block& b) const override {
-        return record("b" + std::to_string(&b - world.blocks.data()));
+        return record(tagged('b', &b - world.blocks.data()));
     }
 
 private:

@@ -116,7 +116,7 @@ TEST(Lockstep, FourClientsComputeTheSameMatchAtEveryTick) {
         probes.push_back(std::make_unique<ChildProcess>(
             PROBE_PROGRAM, std::vector<std::string>{digests[i].string(), std::to_string(ticks)},
             dir.path()));
-        probes.back()->type(":" + std::to_string(server.port));
+        probes.back()->type(std::string(1, ':').append(std::to_string(server.port)));
     }
     for (int i = 0; i < players; ++i)
         expectOrderlyEnd(*probes[i], i, until);

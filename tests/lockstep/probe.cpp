@@ -93,8 +93,10 @@ struct Activity {
 
     static std::string list(const std::vector<std::int32_t>& values) {
         std::string text;
-        for (std::int32_t v : values)
-            text += (text.empty() ? "" : ",") + std::to_string(v);
+        for (std::int32_t v : values) {
+            if (!text.empty()) text += ',';
+            text += std::to_string(v);
+        }
         return text;
     }
 };
@@ -122,8 +124,10 @@ public:
 
         if (ticks_ == limit_) {
             std::string points;
-            for (const Player& p : world.players)
-                points += (points.empty() ? "" : ",") + std::to_string(p.points);
+            for (const Player& p : world.players) {
+                if (!points.empty()) points += ',';
+                points += std::to_string(p.points);
+            }
             std::fprintf(out_, "final farthest=%s shots=%s hits=%s points=%s\n",
                          Activity::list(activity_.farthest).c_str(),
                          Activity::list(activity_.shots).c_str(),

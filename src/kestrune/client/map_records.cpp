@@ -88,7 +88,10 @@ void RecordReader::expect(std::string_view separator, const char* after) {
 
 std::string RecordReader::foundHere() const {
     if (at_ == bytes_.size()) return "the end of the file";
-    return "'" + printable(bytes_.substr(at_, 1)) + "'";
+    std::string quoted(1, '\'');
+    quoted += printable(bytes_.substr(at_, 1));
+    quoted += '\'';
+    return quoted;
 }
 
 void RecordReader::fail(const std::string& what) const {
