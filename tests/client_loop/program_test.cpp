@@ -217,6 +217,30 @@ TEST_F(Program, ABadReplyEndsItWithStatus1) {
     }
 }
 
+TEST_F(Program, AnAddressNoClientCanConnectToEndsItBeforeTheConnectionLine) {
+    const std::string port = std::to_string(kestrune::testing::freePort());
+    struct Case {
+        const char* host;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"no-such-host.invalid", R"(SDLNetException: Cannot resolve host "no-such-host.invalid")"},
+        {"0.0.0.0", R"(SDLNetException: Cannot connect to host "0.0.0.0": the any-address)"},
+        {"255.255.255.255",
+         R"(SDLNetException: Cannot connect to host "255.255.255.255": the broadcast address)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        client.emplace(CLIENT_PROGRAM, std::vector<std::string>{}, dir.path());
+        client->type(std::string(c.host) + ":" + port);
+        expectFailure(c.report);
+        const auto lines = linesOf(client->output());
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "port " + port) << client->output();
+        client.reset();
+    }
+}
+
 // SDL turns SIGINT and SIGTERM into a quit event; a receive that the signal interrupts must
 // still read its message once, completely, and must not spin when the server then hangs up.
 TEST_F(Program, ASignalDuringTheHandShakeLosesNothingAndQuitsAfterTheFirstPass) {
