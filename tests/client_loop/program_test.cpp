@@ -8,8 +8,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <stdexcept>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
