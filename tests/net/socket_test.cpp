@@ -34,7 +34,8 @@ TEST_F(Sockets, ResolveRefusesWhatNoClientCanConnectTo) {
         {"0", R"(Cannot connect to host "0": the any-address names no server)"},
         {"255.255.255.255",
          R"(Cannot connect to host "255.255.255.255": the broadcast address names no server)"},
-        {std::string("a\"b\\c\x01\xff", 7), R"(Cannot resolve host "a\"b\\c\x01\xff")"},
+        {std::string("a\"b\\c\x01\xff.invalid", 15),
+         R"(Cannot resolve host "a\"b\\c\x01\xff.invalid")"},
     };
     for (const Case& c : cases) {
         try {
