@@ -261,6 +261,27 @@ TEST_F(Connect, ANoServerFailsAfterTheHostAndPortLines) {
               (std::vector<std::string>{prompt, "127.0.0.1", "port " + std::to_string(port)}));
 }
 
+TEST_F(Connect, AnAddressNoClientCanConnectToFailsAfterThePortLineListeningNowhere) {
+    const std::uint16_t port = kestrune::testing::freePort();
+    for (const char* host : {"no-such-host.invalid", "0.0.0.0", "255.255.255.255"}) {
+        SCOPED_TRACE(host);
+        out.str("");
+        console.str(std::string(host) + ":" + std::to_string(port) + "\n");
+        try {
+            connect(session, console, out);
+            ADD_FAILURE() << "connected";
+        } catch (const orvex::net::SDLNetException& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("\"") + host + "\""),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(lines(),
+                  (std::vector<std::string>{prompt, host, "port " + std::to_string(port)}));
+        EXPECT_FALSE(kestrune::testing::connectLoopback(port)) << "the client listens";
+        closeClient();
+    }
+}
+
 TEST_F(Connect, JoinsTheConfigurationUntilTheOneByteDot) {
     // Kept carriage returns part the lines; a lost empty message or a stop at the dot with
     // its carriage return would leave the map name or the gold list unset.

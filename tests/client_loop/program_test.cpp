@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -76,6 +77,34 @@ protected:
 
     bool running() { return !client->wait(0ms); }
 
+    // Answers one request of the hand-shake.
+    void answer(const std::string& request, const std::vector<std::string>& replies) {
+        ASSERT_EQ(readFrame(server, 20s), request);
+        for (const std::string& r : replies)
+            writeFrame(server, r);
+    }
+
+    // Sends `sig` while the client waits for the server, then checks for a second that it
+    // keeps waiting without spinning.
+    void signalWhileItWaits(int sig) {
+        std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(::kill(client->pid(), sig), 0);
+        const auto before = client->cpuTime();
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(running()) << "the signal ended the client at once: " << client->errors();
+        EXPECT_LT(client->cpuTime() - before, 200ms) << "the client spins while it waits";
+    }
+
+    // The end that must follow within 2 s of the server's last bytes or of its hang-up.
+    void expectEndSoon(int status, const std::string& report = "") {
+        const auto end = client->wait(2s);
+        ASSERT_TRUE(end) << "still running 2 s later, after " << client->cpuTime().count()
+                         << " ms of processor time";
+        EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
+        EXPECT_EQ(end->code, status) << client->errors();
+        EXPECT_NE(client->errors().find(report), std::string::npos) << client->errors();
+    }
+
     void expectFailure(const std::string& report) {
         const auto end = client->wait(30s);
         ASSERT_TRUE(end) << "the client hangs";
@@ -90,6 +119,15 @@ protected:
     Fd server;
     std::optional<ChildProcess> client;
 };
+
+// The text of the next frame, or a note that none came in time.
+std::string frameOrNothing(const Fd& fd, std::chrono::milliseconds patience) {
+    try {
+        return readFrame(fd, patience);
+    } catch (const std::runtime_error&) {
+        return "(no whole frame within " + std::to_string(patience.count()) + " ms)";
+    }
+}
 
 // "Connection: " and a handle in upper-case hexadecimal without leading zeros.
 bool isConnectionLine(std::string_view line) {
@@ -174,6 +212,89 @@ TEST_F(Program, ABadReplyEndsItWithStatus1) {
         expectFailure(c.report);
         if (!c.inPlay) {
             EXPECT_EQ(client->output().find("Seed: "), std::string::npos);
+        }
+        client.reset();
+    }
+}
+
+TEST_F(Program, AnAddressNoClientCanConnectToEndsItBeforeTheConnectionLine) {
+    const std::string port = std::to_string(kestrune::testing::freePort());
+    struct Case {
+        const char* host;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"no-such-host.invalid", R"(SDLNetException: Cannot resolve host "no-such-host.invalid")"},
+        {"0.0.0.0", R"(SDLNetException: Cannot connect to host "0.0.0.0": the any-address)"},
+        {"255.255.255.255",
+         R"(SDLNetException: Cannot connect to host "255.255.255.255": the broadcast address)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        client.emplace(CLIENT_PROGRAM, std::vector<std::string>{}, dir.path());
+        client->type(std::string(c.host) + ":" + port);
+        expectFailure(c.report);
+        const auto lines = linesOf(client->output());
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "port " + port) << client->output();
+        client.reset();
+    }
+}
+
+// SDL turns SIGINT and SIGTERM into a quit event; a receive that the signal interrupts must
+// still read its message once, completely, and must not spin when the server then hangs up.
+TEST_F(Program, ASignalDuringTheHandShakeLosesNothingAndQuitsAfterTheFirstPass) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        for (bool hangUp : {false, true}) {
+            SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM" : "SIGINT") +
+                         (hangUp ? ", then a hang-up" : ", then the seed"));
+            start();
+            answer("count?", {"2"});
+            answer("me?", {"1"});
+            ASSERT_EQ(readFrame(server, 20s), "seed?");
+            signalWhileItWaits(sig);
+            if (hangUp) {
+                server.reset();
+                expectEndSoon(1, "SDLNetException: Connection closed");
+            } else {
+                writeFrame(server, "42");
+                ASSERT_EQ(frameOrNothing(server, 2s), "config?") << client->errors();
+                writeFrame(server, "map tiny\r");
+                writeFrame(server, ".");
+                ASSERT_EQ(frameOrNothing(server, 2s), "ok");
+                ASSERT_TRUE(client->waitForOutput("main loop\n", 20s)) << client->errors();
+                // The quit waits for the first drain; the pass after it still runs in full.
+                std::this_thread::sleep_for(300ms);
+                EXPECT_TRUE(running()) << "the client ended without its last pass";
+                writeFrame(server, "GoOn");
+                EXPECT_EQ(frameOrNothing(server, 2s), "___");
+                expectEndSoon(0);
+                EXPECT_NE(client->output().find("Seed: 42\n"), std::string::npos);
+            }
+            client.reset();
+        }
+    }
+}
+
+TEST_F(Program, ASignalBetweenTwoSegmentsOfAMessageLosesNothing) {
+    for (bool hangUp : {false, true}) {
+        SCOPED_TRACE(hangUp ? "a hang-up after the first segment" : "the second segment");
+        start();
+        join();
+        cycle("___");
+        kestrune::testing::writeAll(server, std::string_view("\x04Go", 3));
+        signalWhileItWaits(SIGTERM);
+        if (hangUp) {
+            server.reset();
+            expectEndSoon(1, "SDLNetException: Connection closed");
+        } else {
+            kestrune::testing::writeAll(server, "On");
+            EXPECT_EQ(frameOrNothing(server, 2s), "___") << "the joined \"GoOn\" was not seen";
+            std::this_thread::sleep_for(300ms);
+            EXPECT_TRUE(running()) << "the client ended without its last pass";
+            writeFrame(server, "0");
+            writeFrame(server, "j__");
+            expectEndSoon(0);
         }
         client.reset();
     }

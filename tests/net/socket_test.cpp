@@ -22,6 +22,31 @@ TEST_F(Sockets, AddressesAreInNetworkByteOrder) {
     EXPECT_EQ(local.port, htons(4242));
 }
 
+// SDL2_net would open a listening socket for each of these instead of connecting.
+TEST_F(Sockets, ResolveRefusesWhatNoClientCanConnectTo) {
+    struct Case {
+        std::string host;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no-such-host.invalid", R"(Cannot resolve host "no-such-host.invalid")"},
+        {"0.0.0.0", R"(Cannot connect to host "0.0.0.0": the any-address names no server)"},
+        {"0", R"(Cannot connect to host "0": the any-address names no server)"},
+        {"255.255.255.255",
+         R"(Cannot connect to host "255.255.255.255": the broadcast address names no server)"},
+        {std::string("a\"b\\c\x01\xff.invalid", 15),
+         R"(Cannot resolve host "a\"b\\c\x01\xff.invalid")"},
+    };
+    for (const Case& c : cases) {
+        try {
+            orvex::net::resolve(c.host, 11112);
+            ADD_FAILURE() << c.message << ": resolved";
+        } catch (const orvex::net::SDLNetException& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
 TEST_F(Sockets, ListeningSocketAcceptsWithoutBlocking) {
     std::uint16_t port = freePort();
     TCPSocket listening = TCPSocket::open(orvex::net::server(port));

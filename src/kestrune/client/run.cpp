@@ -7,6 +7,7 @@
 #include "orvex/events/event_loop.hpp"
 #include "orvex/ext/net.hpp"
 #include "orvex/system/init.hpp"
+#include "orvex/system/signals.hpp"
 #include "orvex/system/window.hpp"
 #include "orvex/video/renderer.hpp"
 
@@ -17,6 +18,9 @@ namespace kestrune::client {
 
 void runClient(PassHooks& hooks) {
     orvex::initSDL();
+    // Ctrl-C and SIGTERM stay a quit event, seen between two passes, and never break off a
+    // receive or a send.
+    orvex::restartCallsAfterQuitSignals();
     orvex::net::initNet();
     // One session for the life of the program: nothing is released at the end.
     static Session session;

@@ -25,6 +25,27 @@ std::string transferFailure(const char* text, int error) {
     return error ? std::strerror(error) : "Transfer failed";
 }
 
+// A host name from the console in double quotes, every byte outside printable ASCII, the
+// quote and the backslash escaped, so that the report shows exactly what was typed.
+std::string quoted(const std::string& text) {
+    constexpr char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        }
+    }
+    return out + '"';
+}
+
 int checkedLength(std::size_t size) {
     if (size > static_cast<std::size_t>(INT_MAX)) throw SDLNetException("Too much data at once");
     return static_cast<int>(size);
@@ -46,7 +67,16 @@ void initNet() {
 
 IPaddress resolve(const std::string& host, std::uint16_t port) {
     IPaddress adr{};
-    SDLNet_ResolveHost(&adr, host.c_str(), port);
+    if (SDLNet_ResolveHost(&adr, host.c_str(), port) != 0)
+        throw SDLNetException("Cannot resolve host " + quoted(host));
+    // SDL2_net opens a listening socket on every interface for these two instead of
+    // connecting, and a failed resolution leaves the second behind as well.
+    if (adr.host == INADDR_ANY)
+        throw SDLNetException("Cannot connect to host " + quoted(host) +
+                              ": the any-address names no server");
+    if (adr.host == INADDR_NONE)
+        throw SDLNetException("Cannot connect to host " + quoted(host) +
+                              ": the broadcast address names no server");
     return adr;
 }
 

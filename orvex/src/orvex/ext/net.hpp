@@ -24,8 +24,9 @@ public:
 // instead of ending the program by SIGPIPE.
 void initNet();
 
-// The address of `host` at `port` (host byte order); left as SDL2_net filled it when the name
-// cannot be resolved.
+// The address of `host` at `port` (host byte order), for connecting. Fails with an
+// SDLNetException naming the host when the name cannot be resolved or stands for the
+// any-address or the broadcast address, on which a socket would listen instead of connect.
 IPaddress resolve(const std::string& host, std::uint16_t port);
 
 // The any-address (every local interface) at `port`: the address a listening socket opens on.

@@ -1,0 +1,56 @@
+// A stand-in for the server program that takes its two console answers, listens on loopback
+// at the port given, accepts every player and never answers: its clients stay in their
+// hand-shake. Told to stop with SIGTERM it goes a second later, so that its clients meet
+// their own SIGTERM while they still wait, and only then the hang-up.
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+// SIGALRM ends the program with its connections; alarm is safe in a handler.
+void goSoon(int) {
+    ::alarm(1);
+}
+} // namespace
+
+int main() {
+    std::signal(SIGTERM, goSoon);
+    std::string port, count;
+    if (!std::getline(std::cin, port) || !std::getline(std::cin, count)) return 1;
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in adr{};
+    adr.sin_family = AF_INET;
+    adr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    adr.sin_port = htons(static_cast<std::uint16_t>(std::stoul(port)));
+    const int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&adr), sizeof adr) != 0 ||
+        ::listen(listener, 16) != 0) {
+        std::perror("silent_server");
+        return 1;
+    }
+    std::puts("Bereit! Warte auf Spieler");
+    std::fflush(stdout);
+    // Reads and drops what the players send, so that the end is a plain hang-up for them
+    // rather than a reset for unread data.
+    std::vector<pollfd> fds{{listener, POLLIN, 0}};
+    for (;;) {
+        if (::poll(fds.data(), fds.size(), -1) < 0) continue;
+        for (std::size_t i = 1; i < fds.size(); ++i) {
+            char scratch[256];
+            if ((fds[i].revents & POLLIN) && ::read(fds[i].fd, scratch, sizeof scratch) <= 0)
+                fds[i].events = 0;
+        }
+        if (fds[0].revents & POLLIN)
+            if (int fd = ::accept(listener, nullptr, nullptr); fd >= 0)
+                fds.push_back({fd, POLLIN, 0});
+    }
+}
