@@ -127,6 +127,8 @@ TEST(ThingPool, DirectEditsNeverLeaveAFreeSlotBehind) {
     const Case cases[] = {
         {"a slot freed through []", [](World& w) { w.things[1].used = false; }},
         {"the last slot freed through back()", [](World& w) { w.things.back().used = false; }},
+        {"the first slot freed through begin()",
+         [](World& w) { w.things.begin()->used = false; }},
         {"the last slot freed through end()",
          [](World& w) { std::prev(w.things.end())->used = false; }},
         {"a slot freed while iterating",
