@@ -111,7 +111,7 @@ TEST(AddThing, ReusesTheLowestFreeSlotBeforeAppending) {
         t.pos = IVec(x, 0);
         return t;
     };
-    std::vector<ThingContainer> pool;
+    ThingPool pool;
     addThing(pool, tagged(1));
     ASSERT_EQ(pool.size(), 1u);
     EXPECT_TRUE(pool[0].used);

@@ -101,6 +101,13 @@ public:
         add(3);
     }
 
+    // The slots as a vector of them; the pool's cache of its lowest free slot is no state.
+    void add(const ThingPool& pool) {
+        add(pool.size());
+        for (const ThingContainer& slot : pool)
+            add(slot);
+    }
+
     void add(const ThingContainer& c) {
         add(c.used);
         add(c.t.pos);

@@ -10,15 +10,18 @@ SDL_Rect Thing::rect() const {
     return SDL_Rect{wsub(pos.x, size), wsub(pos.y, size), side, side};
 }
 
-void addThing(std::vector<ThingContainer>& pool, Thing t) {
-    for (auto& slot : pool) {
-        if (!slot.used) {
-            slot.used = true;
-            slot.t = std::move(t);
-            return;
-        }
+void addThing(ThingPool& pool, Thing t) {
+    auto& slots = pool.slots_;
+    std::size_t i = pool.freeFrom_;
+    while (i < slots.size() && slots[i].used)
+        ++i;
+    if (i < slots.size()) {
+        slots[i].used = true;
+        slots[i].t = std::move(t);
+    } else {
+        slots.push_back(ThingContainer{true, std::move(t)});
     }
-    pool.push_back(ThingContainer{true, std::move(t)});
+    pool.freeFrom_ = i + 1;
 }
 
 } // namespace kestrune::game

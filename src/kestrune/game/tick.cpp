@@ -5,15 +5,17 @@
 #include "kestrune/game/motion.hpp"
 #include "kestrune/game/world.hpp"
 
+#include <utility>
+
 namespace kestrune::game {
 
 void resolveThings(World& world) {
     // Handlers never add or remove slots: the slots present now are all the pass visits.
-    const std::size_t count = world.things.size();
+    ThingPool& pool = world.things;
+    const std::size_t count = pool.size();
     for (std::size_t i = 0; i < count; ++i) {
-        ThingContainer& tc = world.things[i];
-        if (!tc.used) continue;
-        Thing& t = tc.t;
+        if (!std::as_const(pool)[i].used) continue;
+        Thing& t = pool.thing(i);
         t.speed.x += t.acceleration.x;
         t.speed.y += t.acceleration.y;
         t.pos.x = wadd(t.pos.x, t.speed.x.toInt());
@@ -21,19 +23,23 @@ void resolveThings(World& world) {
 
         // A handler that keeps the thing may still have changed it: take its box afresh.
         SDL_Rect box = t.rect();
+        bool removed = false;
         for (Player& p : world.players) {
             if (!collide(bounds(p), box)) continue;
-            tc.used = !t.handler->hitPlayer(world, t, p);
-            if (!tc.used) break;
+            removed = t.handler->hitPlayer(world, t, p);
+            if (removed) break;
             box = t.rect();
         }
-        if (!tc.used) continue;
-        for (const Block& b : world.blocks) {
-            if (!collide(bounds(b), box)) continue;
-            tc.used = !t.handler->hitBlock(world, t, b);
-            if (!tc.used) break;
-            box = t.rect();
+        if (!removed) {
+            for (const Block& b : world.blocks) {
+                if (!collide(bounds(b), box)) continue;
+                removed = t.handler->hitBlock(world, t, b);
+                if (removed) break;
+                box = t.rect();
+            }
         }
+        // Through the pool, so that its lowest free slot moves back.
+        if (removed) pool.free(i);
     }
 }
 

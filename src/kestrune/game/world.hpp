@@ -19,7 +19,7 @@ enum class EndState : std::int32_t { none = 0, win = 1, lose = 2 };
 struct World {
     std::vector<Player> players; // created once, never resized during play
     std::vector<Block> blocks;
-    std::vector<ThingContainer> things;
+    ThingPool things;
     std::int32_t myself = -1;
     std::mt19937 rnd; // default seeding: 5489
     std::int32_t winPoints = 3;
