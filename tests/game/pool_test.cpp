@@ -106,7 +106,8 @@ TEST(ThingPool, FillsTheSlotsThatTheThingsPassFreed) {
             for (std::size_t i : freed) {
                 w.blocks.push_back(scene::block(100 * static_cast<int>(i), 100, 1, 1));
                 model.freed(i);
-                context += " " + std::to_string(i);
+                context += ' ';
+                context += std::to_string(i);
             }
             context += ",";
             resolveThings(w);
