@@ -1,4 +1,5 @@
 // The server's command line, console dialogue and start-up lines.
+#include "kestrune/limits.hpp"
 #include "match.hpp"
 
 #include <gmock/gmock.h>
@@ -84,6 +85,28 @@ TEST(ServerStartUp, MalformedConsoleAnswersEndTheServer) {
         run.server->type(c.players);
         SCOPED_TRACE(std::string("port \"") + c.port + "\", players \"" + c.players + "\"");
         run.expectFailure(c.message);
+        EXPECT_THAT(run.server->output(), ::testing::Not(HasSubstr("Bereit!")));
+    }
+}
+
+TEST(ServerStartUp, PlayerCountUpToTheLimitOnly) {
+    struct Case {
+        std::int64_t players;
+        bool accepted;
+    };
+    for (const Case& c : {Case{maxPlayers, true}, Case{maxPlayers + 1, false},
+                          Case{100'000'000, false}, Case{2147483647, false}}) {
+        SCOPED_TRACE(std::to_string(c.players) + " players");
+        ServerRun run;
+        if (c.accepted) {
+            run.answerConsole(std::to_string(c.players));
+            Fd first = run.connect();
+            EXPECT_EQ(ask(first, "count?"), std::to_string(c.players));
+            continue;
+        }
+        run.server->type("");
+        run.server->type(std::to_string(c.players));
+        run.expectFailure("The player count must be at most " + std::to_string(maxPlayers));
         EXPECT_THAT(run.server->output(), ::testing::Not(HasSubstr("Bereit!")));
     }
 }
