@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
 namespace kestrune::testing {
 namespace {
 
@@ -94,6 +96,27 @@ TEST(ServerJoining, HandShakeMustEndInOk) {
         run.expectFailure("instead of \"ok\"");
         EXPECT_THAT(run.server->output(), ::testing::Not(::testing::HasSubstr("Ok connection")));
     }
+}
+
+TEST(ServerJoining, AcceptWithoutADescriptorLeftEndsTheServerWithTheReason) {
+    ServerRun run;
+    run.answerConsole(3);
+    // A limit just above the lowest free descriptor number leaves that one alone: the first
+    // player takes it.
+    int lowestFree = 0;
+    for (int open : run.server->descriptors())
+        if (open == lowestFree) ++lowestFree;
+    rlimit limit{};
+    ASSERT_EQ(::prlimit(run.server->pid(), RLIMIT_NOFILE, nullptr, &limit), 0);
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree + 1);
+    ASSERT_EQ(::prlimit(run.server->pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
+
+    std::vector<Fd> joined = run.joinAll(1);
+    Fd second = run.connect();
+    writeFrame(second, "me?");
+    run.expectFailure("SDLNetException: Cannot accept a connection (Too many open files)");
+    EXPECT_THAT(run.server->output(), ::testing::EndsWith("Bereit! Warte auf Spieler\n"
+                                                          "Answering\nOk connection\nJoined\n"));
 }
 
 TEST(ServerJoining, ListeningEndsWithTheLastJoin) {

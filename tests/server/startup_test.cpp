@@ -139,8 +139,11 @@ TEST(ServerStartUp, WaitingForPlayersIsIdleAndCanBeStopped) {
     ServerRun run;
     run.answerConsole(2);
     auto before = run.server->cpuTime();
+    const long wakeUpsBefore = run.server->mainThreadWakeUps();
     std::this_thread::sleep_for(1s);
     EXPECT_LT(run.server->cpuTime() - before, 150ms) << "the accept poll must not spin";
+    // It sleeps until a player connects: no pause of its own ends in a wake-up.
+    EXPECT_LT(run.server->mainThreadWakeUps() - wakeUpsBefore, 5);
 
     ::kill(run.server->pid(), SIGTERM);
     auto end = run.server->wait(patience);

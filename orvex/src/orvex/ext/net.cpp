@@ -63,7 +63,16 @@ TCPSocket TCPSocket::open(IPaddress adr) {
 }
 
 TCPSocket TCPSocket::accept() const {
-    return TCPSocket(SDLNet_TCP_Accept(soc));
+    // SDL2_net returns null both when nothing is pending and when accept() fails; only errno
+    // tells them apart. A connection dropped before it was taken leaves nothing pending too.
+    SDL_ClearError();
+    errno = 0;
+    TCPsocket tcps = SDLNet_TCP_Accept(soc);
+    const int error = errno;
+    if (tcps || error == EAGAIN || error == EWOULDBLOCK || error == ECONNABORTED || error == EINTR)
+        return TCPSocket(tcps);
+    const std::string reason = error ? std::strerror(error) : lastNetError();
+    throw SDLNetException("Cannot accept a connection (" + reason + ")");
 }
 
 void TCPSocket::rawSend(std::span<const char> data) const {
