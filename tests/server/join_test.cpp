@@ -69,6 +69,14 @@ TEST(ServerJoining, ConfigurationLineOver255BytesEndsTheServer) {
     EXPECT_TRUE(closedByPeer(player, patience)) << "nothing of the long line was sent";
 }
 
+TEST(ServerJoining, EndlessConfigurationLineEndsTheServerWithoutReadingOn) {
+    ServerRun run({{"game.txt", "mode m\n"}}, {"/dev/zero"});
+    run.answerConsole(1);
+    Fd player = run.connect();
+    writeFrame(player, "config?");
+    run.expectFailure("Too long message");
+}
+
 TEST(ServerJoining, ConfigurationThatCannotBeReadFailsAtTheRequest) {
     struct Case {
         std::vector<std::string> args;

@@ -118,6 +118,9 @@ void sendConfig(const TCPSocket& soc) {
             line.clear();
         } else {
             line.push_back(static_cast<char>(c));
+            // A line that no frame can carry fails here, in sendStr, before anything is sent:
+            // the rest of it is never read (a file without line ends may have no end at all).
+            if (line.size() > net::buffer.size()) net::sendStr(line, soc);
         }
     }
     if (std::ferror(config.get())) {
