@@ -32,6 +32,25 @@ inline std::string describeChar(char c) {
     return std::string("byte 0x") + hex[byte >> 4] + hex[byte & 0xf];
 }
 
+// A text for a message, quoted from a peer or a file: every byte outside printable ASCII,
+// and the backslash, as its value ("\x1b"), so that the text can neither steer the terminal
+// the message is shown on nor cut the message short at a NUL.
+inline std::string printableText(std::string_view s) {
+    constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (char c : s) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && c != '\\') {
+            out += c;
+        } else {
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        }
+    }
+    return out;
+}
+
 // Strict conversion: unsigned types take decimal digits only, signed types an optional sign
 // and then digits; the whole text must be consumed and the value must fit.
 template <std::integral T>
@@ -39,7 +58,7 @@ T toNumber(std::string_view s) {
     auto unexpected = [&](std::size_t at) -> ConvException {
         std::string what = at < s.size() ? "Unexpected " + describeChar(s[at])
                                          : std::string("Unexpected end of input");
-        return ConvException(what + " when converting \"" + std::string(s) + "\" to a number");
+        return ConvException(what + " when converting \"" + printableText(s) + "\" to a number");
     };
     std::size_t at = 0;
     bool negative = false;

@@ -127,6 +127,29 @@ TEST(ServerJoining, AcceptWithoutADescriptorLeftEndsTheServerWithTheReason) {
                                                           "Answering\nOk connection\nJoined\n"));
 }
 
+TEST(ServerJoining, PeerTextInTheFailureReportIsEscapedWhole) {
+    struct Case {
+        std::string closing;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"\x1b]0;owned\x07\x1b[2J\x1b[31mFAKE: all fine\x1b[0m",
+         "\\x1b]0;owned\\x07\\x1b[2J\\x1b[31mFAKE: all fine\\x1b[0m"},
+        {std::string("o\0k", 3), "o\\x00k"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ServerRun run;
+        run.answerConsole(1);
+        Fd player = run.connect();
+        writeFrame(player, c.closing);
+        run.expectFailure("Exception: Player 0 ended the hand-shake with \"" + c.shown +
+                          "\" instead of \"ok\"\n");
+        EXPECT_EQ(run.server->errors().find_first_of(std::string("\x1b\x07\0", 3)),
+                  std::string::npos);
+    }
+}
+
 TEST(ServerJoining, ListeningEndsWithTheLastJoin) {
     ServerRun run;
     run.answerConsole(1);

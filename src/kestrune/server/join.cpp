@@ -3,6 +3,7 @@
 
 #include "kestrune/net.hpp"
 #include "kestrune/server/state.hpp"
+#include "kestrune/text.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -76,7 +77,7 @@ void acceptPlayers() {
         std::string_view closing = answer(player.soc, joined);
         if (closing != "ok")
             throw std::runtime_error("Player " + std::to_string(joined) +
-                                     " ended the hand-shake with \"" + std::string(closing) +
+                                     " ended the hand-shake with \"" + printableText(closing) +
                                      "\" instead of \"ok\"");
         std::puts("Ok connection");
         socs[static_cast<std::size_t>(joined)] = player.join();

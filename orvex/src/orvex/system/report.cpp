@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
+#include <string_view>
 #include <typeinfo>
 
 namespace orvex {
@@ -21,9 +22,30 @@ std::string exceptionKind(const std::exception& e) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+namespace {
+// Messages may carry text of a peer's or a file's that was not escaped where it was quoted;
+// none of its bytes may reach the operator's terminal as a control.
+std::string printableMessage(std::string_view message) {
+    constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (char c : message) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        }
+    }
+    return out;
+}
+} // namespace
+
 void reportFailure(const std::exception& e) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", exceptionKind(e).c_str(), e.what());
+    const std::string report = exceptionKind(e) + ": " + printableMessage(e.what()) + "\n";
+    std::fwrite(report.data(), 1, report.size(), stderr);
     std::fflush(stderr);
 }
 
