@@ -107,6 +107,11 @@ TEST(ServerJoining, HandShakeMustEndInOk) {
 }
 
 TEST(ServerJoining, AcceptWithoutADescriptorLeftEndsTheServerWithTheReason) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' own checks need descriptors (UBSan's vptr check opens a pipe), so in a
+    // sanitized server the report itself would fail here.
+    GTEST_SKIP() << "without descriptors the sanitizers cannot check the report";
+#endif
     ServerRun run;
     run.answerConsole(3);
     // A limit just above the lowest free descriptor number leaves that one alone: the first
