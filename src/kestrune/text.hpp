@@ -1,6 +1,8 @@
 // Console text helpers of both programs: trimming and strict decimal conversion.
 #pragma once
 
+#include "orvex/system/printable.hpp"
+
 #include <charconv>
 #include <concepts>
 #include <stdexcept>
@@ -38,6 +40,13 @@ inline std::string describeChar(char c) {
     return out;
 }
 
+// A text for a message, quoted from a peer or a file: every byte outside printable ASCII,
+// and the backslash, as its value ("\x1b"), so that the text can neither steer the terminal
+// the message is shown on nor cut the message short at a NUL.
+inline std::string printableText(std::string_view s) {
+    return orvex::printable(s, "\\");
+}
+
 // Strict conversion: unsigned types take decimal digits only, signed types an optional sign
 // and then digits; the whole text must be consumed and the value must fit.
 template <std::integral T>
@@ -45,7 +54,7 @@ T toNumber(std::string_view s) {
     auto unexpected = [&](std::size_t at) -> ConvException {
         std::string what = at < s.size() ? "Unexpected " + describeChar(s[at])
                                          : std::string("Unexpected end of input");
-        return ConvException(what + " when converting \"" + std::string(s) + "\" to a number");
+        return ConvException(what + " when converting \"" + printableText(s) + "\" to a number");
     };
     std::size_t at = 0;
     bool negative = false;

@@ -189,7 +189,8 @@ TEST(ParseConfig, AnUnknownKeyWaitsForOneConsoleLineAndEnds) {
             parseConfig(world, c.text, map, out, in);
             ADD_FAILURE() << "no failure";
         } catch (const ConfigException& e) {
-            EXPECT_EQ(e.what(), "Unknown commmand: " + c.key);
+            // The report escapes the key; the console line shows it as it stands.
+            EXPECT_EQ(e.what(), "Unknown commmand: " + printableText(c.key));
         }
         EXPECT_EQ(out.str(), c.before + "Unknown commmand: " + c.key + "\n");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not read\n");
@@ -228,6 +229,8 @@ TEST(ParseConfig, RefusesValuesItCannotApply) {
          "Unknown weapon: FireBall"},
         {"a nested group is one name", "goldList {fireBall {miniBall fallBall}}",
          typeid(ConfigException), "Unknown weapon: miniBall fallBall"},
+        {"a name with a NUL and an escape", std::string("goldList {fire\0Ball\x1b[2J}", 24),
+         typeid(ConfigException), "Unknown weapon: fire\\x00Ball\\x1b[2J"},
         {"winPoints with a letter", "winPoints 5x", typeid(ConvException), nullptr},
         {"winPoints out of range", "winPoints 2147483648", typeid(ConvException), nullptr},
         {"an empty winPoints", "winPoints {}", typeid(ConvException), nullptr},

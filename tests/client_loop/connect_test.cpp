@@ -5,6 +5,7 @@
 #include "kestrune/client/connect.hpp"
 #include "kestrune/client/session.hpp"
 #include "kestrune/game/weapon.hpp"
+#include "kestrune/limits.hpp"
 #include "kestrune/net.hpp"
 #include "kestrune/text.hpp"
 #include "support/wire.hpp"
@@ -306,6 +307,16 @@ TEST_F(Connect, SeedsTheGeneratorWithTheWholeRange) {
     }
 }
 
+TEST_F(Connect, TakesACountUpToTheLimit) {
+    ScriptedServer fake(
+        handshake(std::to_string(maxPlayers), std::to_string(maxPlayers - 1), "1", {}));
+    run("127.0.0.1:" + std::to_string(fake.port()));
+    EXPECT_EQ(session.world.players.size(), static_cast<std::size_t>(maxPlayers));
+    EXPECT_EQ(session.world.myself, maxPlayers - 1);
+    closeClient();
+    EXPECT_EQ(fake.received().back(), "ok");
+}
+
 TEST_F(Connect, RefusesAnswersItCannotUse) {
     const auto& refused = typeid(ProtocolException);
     const auto& notANumber = typeid(ConvException);
@@ -321,6 +332,10 @@ TEST_F(Connect, RefusesAnswersItCannotUse) {
     const Case cases[] = {
         {"no players", handshake("0", "0", "1", {}), &refused, nullptr, 1},
         {"a negative count", handshake("-2", "0", "1", {}), &refused, nullptr, 1},
+        {"a count one above the limit", handshake(std::to_string(maxPlayers + 1), "0", "1", {}),
+         &refused, nullptr, 1},
+        {"a count far above the limit", handshake("2147483647", "0", "1", {}), &refused, nullptr,
+         1},
         {"a count that is no number", handshake("two", "0", "1", {}), &notANumber, nullptr, 1},
         {"a count over 32 bits", handshake("2147483648", "0", "1", {}), &notANumber, nullptr, 1},
         {"an own index of N", handshake("3", "3", "1", {}), &refused, nullptr, 2},

@@ -300,5 +300,39 @@ TEST_F(Program, ASignalBetweenTwoSegmentsOfAMessageLosesNothing) {
     }
 }
 
+TEST_F(Program, ServerTextInTheFailureReportIsEscapedWhole) {
+    struct Case {
+        bool inPlay; // else the reply to "count?"
+        std::vector<std::string> messages;
+        std::string report;
+    };
+    const Case cases[] = {
+        {false,
+         {"\x1b]0;owned\x07\x1b[2J\x1b[31mFAKE: all fine\x1b[0m"},
+         "ConvException: Unexpected byte 0x1b when converting "
+         "\"\\x1b]0;owned\\x07\\x1b[2J\\x1b[31mFAKE: all fine\\x1b[0m\" to a number\n"},
+        {false,
+         {std::string("2\0\x1b[2J", 6)},
+         "ConvException: Unexpected byte 0x00 when converting \"2\\x00\\x1b[2J\" to a number\n"},
+        {true, {"0", "\x1b["}, "\"\\x1b[\"\n"},
+        {true, {"0", std::string("\0\x1b", 2)}, "\"\\x00\\x1b\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        start();
+        if (c.inPlay) {
+            join();
+            cycle("___");
+        } else {
+            ASSERT_EQ(readFrame(server, 20s), "count?");
+        }
+        for (const std::string& m : c.messages)
+            writeFrame(server, m);
+        expectFailure(c.report);
+        EXPECT_EQ(client->errors().find_first_of(std::string("\x1b\x07\0", 3)), std::string::npos);
+        client.reset();
+    }
+}
+
 } // namespace
 } // namespace kestrune::client

@@ -3,6 +3,7 @@
 #include "print.hpp"
 
 #include "kestrune/client/map.hpp"
+#include "kestrune/text.hpp"
 #include "orvex/system/exception.hpp"
 
 #include <cstdint>
@@ -179,13 +180,13 @@ TEST_F(Load, RefusesAMapNameThatIsNoPlainFileNameBeforeOpeningAnything) {
     const std::string names[] = {
         "", ".", "..", "../map2", "maps/../map2", "a\\b", std::string("map2\0x", 6)};
     for (const std::string& name : names) {
-        SCOPED_TRACE(printable(name));
+        SCOPED_TRACE(printableText(name));
         Pictures p;
         try {
             load(renderer, name, world, p);
             ADD_FAILURE() << "no failure";
         } catch (const MapException& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("Bad map name \"" + printable(name) + "\": ", 0),
+            EXPECT_EQ(std::string(e.what()).rfind("Bad map name \"" + printableText(name) + "\": ", 0),
                       0u)
                 << e.what();
         }

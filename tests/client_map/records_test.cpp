@@ -151,10 +151,5 @@ TEST(LoadRecords, NamesTheRecordAndWhatWasFound) {
     }
 }
 
-TEST(Printable, EscapesEveryByteOutsidePrintableAscii) {
-    EXPECT_EQ(printable(std::string("a b\\\r\n\0\x7F\xC3\xA4", 10)),
-              "a b\\x5C\\x0D\\x0A\\x00\\x7F\\xC3\\xA4");
-}
-
 } // namespace
 } // namespace kestrune::client

@@ -35,7 +35,7 @@ TEST_F(Sockets, ResolveRefusesWhatNoClientCanConnectTo) {
         {"255.255.255.255",
          R"(Cannot connect to host "255.255.255.255": the broadcast address names no server)"},
         {std::string("a\"b\\c\x01\xff.invalid", 15),
-         R"(Cannot resolve host "a\"b\\c\x01\xff.invalid")"},
+         R"(Cannot resolve host "a\x22b\x5cc\x01\xff.invalid")"},
     };
     for (const Case& c : cases) {
         try {

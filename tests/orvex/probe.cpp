@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
             orvex::loadBMP("no such picture.bmp");
         else if (mode == "delay-zero")
             orvex::delay(0);
+        else if (mode == "terminal-controls")
+            throw std::runtime_error(
+                "\x1b]0;owned\x07\x1b[2J\x1b[31mFAKE: all fine\x1b[0m\r\n\xc3\xa4");
         else
             throw std::runtime_error("unknown case " + mode);
     });

@@ -89,6 +89,11 @@ TEST(Startup, ConsoleLinesFailureReportAndExitStatus) {
          "SDLException: Failed to load Bitmap\n", 1},
         {"a broken precondition", "delay-zero", "dummy", "",
          "Exception: delay needs a positive count of milliseconds, got 0\n", 1},
+        // Whatever a message holds, no byte of it may steer the terminal.
+        {"a message with terminal controls", "terminal-controls", "dummy", "",
+         "Exception: \\x1b]0;owned\\x07\\x1b[2J\\x1b[31mFAKE: all "
+         "fine\\x1b[0m\\x0d\\x0a\\xc3\\xa4\n",
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
 namespace kestrune::testing {
 namespace {
 
@@ -67,6 +69,14 @@ TEST(ServerJoining, ConfigurationLineOver255BytesEndsTheServer) {
     EXPECT_TRUE(closedByPeer(player, patience)) << "nothing of the long line was sent";
 }
 
+TEST(ServerJoining, EndlessConfigurationLineEndsTheServerWithoutReadingOn) {
+    ServerRun run({{"game.txt", "mode m\n"}}, {"/dev/zero"});
+    run.answerConsole(1);
+    Fd player = run.connect();
+    writeFrame(player, "config?");
+    run.expectFailure("Too long message");
+}
+
 TEST(ServerJoining, ConfigurationThatCannotBeReadFailsAtTheRequest) {
     struct Case {
         std::vector<std::string> args;
@@ -93,6 +103,55 @@ TEST(ServerJoining, HandShakeMustEndInOk) {
         SCOPED_TRACE("closing message \"" + closing + "\"");
         run.expectFailure("instead of \"ok\"");
         EXPECT_THAT(run.server->output(), ::testing::Not(::testing::HasSubstr("Ok connection")));
+    }
+}
+
+TEST(ServerJoining, AcceptWithoutADescriptorLeftEndsTheServerWithTheReason) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' own checks need descriptors (UBSan's vptr check opens a pipe), so in a
+    // sanitized server the report itself would fail here.
+    GTEST_SKIP() << "without descriptors the sanitizers cannot check the report";
+#endif
+    ServerRun run;
+    run.answerConsole(3);
+    // A limit just above the lowest free descriptor number leaves that one alone: the first
+    // player takes it.
+    int lowestFree = 0;
+    for (int open : run.server->descriptors())
+        if (open == lowestFree) ++lowestFree;
+    rlimit limit{};
+    ASSERT_EQ(::prlimit(run.server->pid(), RLIMIT_NOFILE, nullptr, &limit), 0);
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree + 1);
+    ASSERT_EQ(::prlimit(run.server->pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
+
+    std::vector<Fd> joined = run.joinAll(1);
+    Fd second = run.connect();
+    writeFrame(second, "me?");
+    run.expectFailure("SDLNetException: Cannot accept a connection (Too many open files)");
+    EXPECT_THAT(run.server->output(), ::testing::EndsWith("Bereit! Warte auf Spieler\n"
+                                                          "Answering\nOk connection\nJoined\n"));
+}
+
+TEST(ServerJoining, PeerTextInTheFailureReportIsEscapedWhole) {
+    struct Case {
+        std::string closing;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"\x1b]0;owned\x07\x1b[2J\x1b[31mFAKE: all fine\x1b[0m",
+         "\\x1b]0;owned\\x07\\x1b[2J\\x1b[31mFAKE: all fine\\x1b[0m"},
+        {std::string("o\0k", 3), "o\\x00k"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ServerRun run;
+        run.answerConsole(1);
+        Fd player = run.connect();
+        writeFrame(player, c.closing);
+        run.expectFailure("Exception: Player 0 ended the hand-shake with \"" + c.shown +
+                          "\" instead of \"ok\"\n");
+        EXPECT_EQ(run.server->errors().find_first_of(std::string("\x1b\x07\0", 3)),
+                  std::string::npos);
     }
 }
 

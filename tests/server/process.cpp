@@ -1,6 +1,7 @@
 // Child processes with piped consoles, for black-box runs of the server.
 #include "process.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -209,6 +210,24 @@ std::chrono::milliseconds ChildProcess::cpuTime() const {
         if (i == 15) stime = std::stol(field);
     }
     return std::chrono::milliseconds((utime + stime) * 1000 / ::sysconf(_SC_CLK_TCK));
+}
+
+long ChildProcess::mainThreadWakeUps() const {
+    const std::string id = std::to_string(pid_);
+    std::ifstream status("/proc/" + id + "/task/" + id + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("voluntary_ctxt_switches:"))
+            return std::stol(line.substr(line.find(':') + 1));
+    throw std::runtime_error("no context switch count for process " + id);
+}
+
+std::vector<int> ChildProcess::descriptors() const {
+    std::vector<int> numbers;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/fd"))
+        numbers.push_back(std::stoi(entry.path().filename().string()));
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 } // namespace kestrune::testing

@@ -62,6 +62,12 @@ public:
     // Processor time the child has used so far.
     std::chrono::milliseconds cpuTime() const;
 
+    // How often the child's main thread has gone to sleep and woken again so far.
+    long mainThreadWakeUps() const;
+
+    // The numbers of the child's open descriptors, in ascending order.
+    std::vector<int> descriptors() const;
+
 private:
     // Reads what arrives on the pipes within `patience`; the count of bytes taken.
     std::size_t pump(std::chrono::milliseconds patience);

@@ -1,4 +1,5 @@
 // The server's command line, console dialogue and start-up lines.
+#include "kestrune/limits.hpp"
 #include "match.hpp"
 
 #include <gmock/gmock.h>
@@ -88,6 +89,28 @@ TEST(ServerStartUp, MalformedConsoleAnswersEndTheServer) {
     }
 }
 
+TEST(ServerStartUp, PlayerCountUpToTheLimitOnly) {
+    struct Case {
+        std::int64_t players;
+        bool accepted;
+    };
+    for (const Case& c : {Case{maxPlayers, true}, Case{maxPlayers + 1, false},
+                          Case{100'000'000, false}, Case{2147483647, false}}) {
+        SCOPED_TRACE(std::to_string(c.players) + " players");
+        ServerRun run;
+        if (c.accepted) {
+            run.answerConsole(std::to_string(c.players));
+            Fd first = run.connect();
+            EXPECT_EQ(ask(first, "count?"), std::to_string(c.players));
+            continue;
+        }
+        run.server->type("");
+        run.server->type(std::to_string(c.players));
+        run.expectFailure("The player count must be at most " + std::to_string(maxPlayers));
+        EXPECT_THAT(run.server->output(), ::testing::Not(HasSubstr("Bereit!")));
+    }
+}
+
 TEST(ServerStartUp, ClosedConsoleIsAnEmptyAnswer) {
     ServerRun run;
     run.server->closeInput();
@@ -116,8 +139,11 @@ TEST(ServerStartUp, WaitingForPlayersIsIdleAndCanBeStopped) {
     ServerRun run;
     run.answerConsole(2);
     auto before = run.server->cpuTime();
+    const long wakeUpsBefore = run.server->mainThreadWakeUps();
     std::this_thread::sleep_for(1s);
     EXPECT_LT(run.server->cpuTime() - before, 150ms) << "the accept poll must not spin";
+    // It sleeps until a player connects: no pause of its own ends in a wake-up.
+    EXPECT_LT(run.server->mainThreadWakeUps() - wakeUpsBefore, 5);
 
     ::kill(run.server->pid(), SIGTERM);
     auto end = run.server->wait(patience);

@@ -83,5 +83,27 @@ TEST(ToNumber, MessageQuotesTheText) {
               "Unexpected 'a' when converting \"12ab\" to a number");
 }
 
+TEST(ToNumber, MessageQuotesTheWholeTextWithEveryUnprintableByteAsItsValue) {
+    struct Case {
+        std::string_view text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {std::string_view("1\0\x1b[2J", 6),
+         "Unexpected byte 0x00 when converting \"1\\x00\\x1b[2J\" to a number"},
+        {"\x1b]0;owned\x07",
+         "Unexpected byte 0x1b when converting \"\\x1b]0;owned\\x07\" to a number"},
+        // The backslash too, so that an escape in the message is never the text's own.
+        {"7\\x41\xff", "Unexpected '\\' when converting \"7\\x5cx41\\xff\" to a number"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(convert<std::int32_t>(c.text), c.message);
+}
+
+TEST(Printable, EscapesEveryByteOutsidePrintableAscii) {
+    EXPECT_EQ(printableText(std::string("a b\\\r\n\0\x7F\xC3\xA4", 10)),
+              "a b\\x5c\\x0d\\x0a\\x00\\x7f\\xc3\\xa4");
+}
+
 } // namespace
 } // namespace kestrune

@@ -17,7 +17,7 @@ std::vector<const game::Weapon*> weaponList(plix::CodePointView value) {
     for (plix::CodePointView name : plix::parsePLIX(value).list()) {
         auto found = game::weapons.find(name.toU32String());
         if (found == game::weapons.end())
-            throw ConfigException("Unknown weapon: " + name.toString());
+            throw ConfigException("Unknown weapon: " + printableText(name.toString()));
         list.push_back(found->second);
     }
     return list;
@@ -37,10 +37,10 @@ void parseConfig(game::World& world, std::string_view text, std::string& globalM
             out << "Unknown commmand: " << key.bytes() << std::endl;
             std::string ignored;
             std::getline(in, ignored);
-            throw ConfigException("Unknown commmand: " + key.toString());
+            throw ConfigException("Unknown commmand: " + printableText(key.toString()));
         }
         line.popFront();
-        if (line.empty()) throw ConfigException("No value for " + key.toString());
+        if (line.empty()) throw ConfigException("No value for " + printableText(key.toString()));
         const plix::CodePointView value = line.front();
 
         if (key == "mode") {

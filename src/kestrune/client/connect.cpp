@@ -2,6 +2,7 @@
 #include "kestrune/client/connect.hpp"
 
 #include "kestrune/client/config.hpp"
+#include "kestrune/limits.hpp"
 #include "kestrune/net.hpp"
 #include "kestrune/text.hpp"
 
@@ -48,6 +49,9 @@ void connect(Session& s, std::istream& in, std::ostream& out) {
     auto count = toNumber<std::int32_t>(request(s, "count?"));
     if (count < 1)
         throw ProtocolException("The server announced " + std::to_string(count) + " players");
+    if (count > maxPlayers)
+        throw ProtocolException("The server announced " + std::to_string(count) +
+                                " players, more than the limit of " + std::to_string(maxPlayers));
     world.players.assign(static_cast<std::size_t>(count), game::Player{});
     for (auto& p : world.players) {
         p.pos = game::spawnPoint;

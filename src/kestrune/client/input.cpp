@@ -2,6 +2,7 @@
 #include "kestrune/client/input.hpp"
 
 #include "kestrune/client/session.hpp"
+#include "kestrune/text.hpp"
 
 #include <string>
 
@@ -24,7 +25,7 @@ std::array<char, 3> encodeInput(const orvex::KeyboardState& keys) {
 void handleMessage(game::World& world, std::string_view msg, std::int32_t plnr) {
     if (msg.size() < 3)
         throw ProtocolException("Input of player " + std::to_string(plnr) + " is shorter than " +
-                                "three characters: \"" + std::string(msg) + "\"");
+                                "three characters: \"" + printableText(msg) + "\"");
     if (plnr < 0 || static_cast<std::size_t>(plnr) >= world.players.size())
         throw ProtocolException("Input for " + std::to_string(plnr) + ", which is no player");
     game::Player& p = world.players[static_cast<std::size_t>(plnr)];

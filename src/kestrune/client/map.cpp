@@ -3,6 +3,7 @@
 
 #include "kestrune/game/spot.hpp"
 #include "kestrune/game/thing.hpp"
+#include "kestrune/text.hpp"
 #include "orvex/system/exception.hpp"
 #include "orvex/video/picture.hpp"
 
@@ -53,7 +54,7 @@ void checkMapName(std::string_view mapName) {
         problem = "it names a directory";
     else if (mapName.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
         problem = "it holds '/', '\\' or a NUL byte";
-    if (problem) throw MapException("Bad map name \"" + printable(mapName) + "\": " + problem);
+    if (problem) throw MapException("Bad map name \"" + printableText(mapName) + "\": " + problem);
 }
 
 SDL_Texture* loadImg(SDL_Renderer* display, const std::string& name) {

@@ -1,6 +1,8 @@
 // Reading the level records field by field: no blanks, CR LF line ends, 32-bit numbers.
 #include "kestrune/client/map_records.hpp"
 
+#include "kestrune/text.hpp"
+
 #include <cstdio>
 #include <iterator>
 #include <utility>
@@ -17,21 +19,6 @@ bool isDigit(char c) {
 }
 
 } // namespace
-
-std::string printable(std::string_view bytes) {
-    std::string out;
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && c != '\\') {
-            out += c;
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 RecordReader::RecordReader(std::string_view bytes, std::string source)
     : bytes_(bytes), source_(std::move(source)) {}
@@ -80,7 +67,7 @@ std::int32_t RecordReader::number(const char* field) {
 void RecordReader::expect(std::string_view separator, const char* after) {
     for (char want : separator) {
         if (at_ == bytes_.size() || bytes_[at_] != want)
-            fail("expected " + printable(std::string_view(&want, 1)) + " after " + after +
+            fail("expected " + printableText(std::string_view(&want, 1)) + " after " + after +
                  ", found " + foundHere());
         ++at_;
     }
@@ -89,7 +76,7 @@ void RecordReader::expect(std::string_view separator, const char* after) {
 std::string RecordReader::foundHere() const {
     if (at_ == bytes_.size()) return "the end of the file";
     std::string quoted(1, '\'');
-    quoted += printable(bytes_.substr(at_, 1));
+    quoted += printableText(bytes_.substr(at_, 1));
     quoted += '\'';
     return quoted;
 }

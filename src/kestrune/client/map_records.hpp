@@ -54,8 +54,4 @@ private:
     bool ended_ = false;
 };
 
-// The bytes with every one outside printable ASCII (and the backslash) written as \xNN, for
-// messages about untrusted text.
-std::string printable(std::string_view bytes);
-
 } // namespace kestrune::client

@@ -3,15 +3,15 @@
 
 #include "kestrune/net.hpp"
 #include "kestrune/server/state.hpp"
+#include "kestrune/text.hpp"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
+#include <utility>
 
 namespace kestrune::server {
 
@@ -24,12 +24,35 @@ struct ListeningSocket {
     ~ListeningSocket() { soc.close(); }
 };
 
-TCPSocket nextConnection(const TCPSocket& serverSoc) {
+// The set that the listening socket waits in, freed however acceptPlayers ends.
+struct PendingSet {
+    SDLNet_SocketSet set = SDLNet_AllocSocketSet(1);
+    ~PendingSet() {
+        if (set) SDLNet_FreeSocketSet(set);
+    }
+};
+
+// A connection whose hand-shake has not ended in "ok": closed if it never joins.
+struct Joining {
+    TCPSocket soc;
+    ~Joining() { soc.close(); }
+    TCPSocket join() { return std::exchange(soc, TCPSocket()); }
+};
+
+// Each wait is long, so a server waiting for players makes no wake-ups of its own.
+constexpr Uint32 idleWait = 3'600'000;
+
+TCPSocket nextConnection(const TCPSocket& serverSoc, SDLNet_SocketSet pending) {
     for (;;) {
-        TCPSocket soc = serverSoc.accept();
-        if (soc.soc) return soc;
-        // Accepting never blocks; the pause keeps a server that waits for players idle.
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // A listening socket reads as ready when a connection is pending.
+        errno = 0;
+        const int ready = SDLNet_CheckSockets(pending, idleWait);
+        if (ready < 0)
+            throw orvex::net::SDLNetException(std::string("Waiting for players failed (") +
+                                              std::strerror(errno) + ")");
+        if (ready == 0) continue;
+        // Nothing may be pending after all: the connection can be dropped before it is taken.
+        if (TCPSocket soc = serverSoc.accept(); soc.soc) return soc;
     }
 }
 
@@ -45,16 +68,19 @@ struct CloseFile {
 
 void acceptPlayers() {
     ListeningSocket serverSoc{TCPSocket::open(orvex::net::server(net::port))};
+    PendingSet pending;
+    if (!pending.set || SDLNet_TCP_AddSocket(pending.set, serverSoc.soc.soc) == -1)
+        throw orvex::net::SDLNetException();
     for (std::int32_t joined = 0; joined < static_cast<std::int32_t>(socs.size()); ++joined) {
-        TCPSocket soc = nextConnection(serverSoc.soc);
+        Joining player{nextConnection(serverSoc.soc, pending.set)};
         std::puts("Answering");
-        std::string_view closing = answer(soc, joined);
+        std::string_view closing = answer(player.soc, joined);
         if (closing != "ok")
             throw std::runtime_error("Player " + std::to_string(joined) +
-                                     " ended the hand-shake with \"" + std::string(closing) +
+                                     " ended the hand-shake with \"" + printableText(closing) +
                                      "\" instead of \"ok\"");
         std::puts("Ok connection");
-        socs[static_cast<std::size_t>(joined)] = soc;
+        socs[static_cast<std::size_t>(joined)] = player.join();
         std::puts("Joined");
     }
     set = SDLNet_AllocSocketSet(static_cast<int>(socs.size()));
@@ -93,6 +119,9 @@ void sendConfig(const TCPSocket& soc) {
             line.clear();
         } else {
             line.push_back(static_cast<char>(c));
+            // A line that no frame can carry fails here, in sendStr, before anything is sent:
+            // the rest of it is never read (a file without line ends may have no end at all).
+            if (line.size() > net::buffer.size()) net::sendStr(line, soc);
         }
     }
     if (std::ferror(config.get())) {

@@ -1,6 +1,7 @@
 // Command line, console prompts and the seed.
 #include "kestrune/server/startup.hpp"
 
+#include "kestrune/limits.hpp"
 #include "kestrune/net.hpp"
 #include "kestrune/server/state.hpp"
 #include "kestrune/text.hpp"
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <random>
 #include <stdexcept>
+#include <string>
 
 namespace kestrune::server {
 
@@ -30,6 +32,8 @@ std::int32_t playerCount(std::string_view answer) {
     auto count = toNumber<std::int32_t>(answer);
     // The relay waits for one input per player and tick: without players it could never tick.
     if (count < 1) throw ConvException("The player count must be at least 1");
+    if (count > maxPlayers)
+        throw ConvException("The player count must be at most " + std::to_string(maxPlayers));
     return count;
 }
 } // namespace

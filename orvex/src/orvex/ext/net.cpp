@@ -1,6 +1,8 @@
 // TCPSocket, addresses and SDL2_net start-up.
 #include "orvex/ext/net.hpp"
 
+#include "orvex/system/printable.hpp"
+
 #include <SDL.h>
 
 #include <cerrno>
@@ -25,25 +27,13 @@ std::string transferFailure(const char* text, int error) {
     return error ? std::strerror(error) : "Transfer failed";
 }
 
-// A host name from the console in double quotes, every byte outside printable ASCII, the
-// quote and the backslash escaped, so that the report shows exactly what was typed.
+// A host name from the console in double quotes, the quote and the backslash escaped too,
+// so that the report shows exactly what was typed.
 std::string quoted(const std::string& text) {
-    constexpr char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte >= 0x20 && byte < 0x7f) {
-            out += c;
-        } else {
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xf];
-        }
-    }
-    return out + '"';
+    std::string out(1, '"');
+    out += printable(text, "\"\\");
+    out += '"';
+    return out;
 }
 
 int checkedLength(std::size_t size) {
@@ -93,7 +83,16 @@ TCPSocket TCPSocket::open(IPaddress adr) {
 }
 
 TCPSocket TCPSocket::accept() const {
-    return TCPSocket(SDLNet_TCP_Accept(soc));
+    // SDL2_net returns null both when nothing is pending and when accept() fails; only errno
+    // tells them apart. A connection dropped before it was taken leaves nothing pending too.
+    SDL_ClearError();
+    errno = 0;
+    TCPsocket tcps = SDLNet_TCP_Accept(soc);
+    const int error = errno;
+    if (tcps || error == EAGAIN || error == EWOULDBLOCK || error == ECONNABORTED || error == EINTR)
+        return TCPSocket(tcps);
+    const std::string reason = error ? std::strerror(error) : lastNetError();
+    throw SDLNetException("Cannot accept a connection (" + reason + ")");
 }
 
 void TCPSocket::rawSend(std::span<const char> data) const {

@@ -43,6 +43,7 @@ struct TCPSocket {
     static TCPSocket open(IPaddress adr);
 
     // The next pending connection of a listening socket; `soc` is null when none is pending.
+    // Any other failure (no descriptor left, say) raises SDLNetException with the reason.
     TCPSocket accept() const;
 
     // Hands every byte of `data` to the connection or fails.

@@ -1,10 +1,13 @@
 // Naming and writing the failure that ends a program.
 #include "orvex/system/report.hpp"
 
+#include "orvex/system/printable.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
+#include <string_view>
 #include <typeinfo>
 
 namespace orvex {
@@ -23,7 +26,8 @@ std::string exceptionKind(const std::exception& e) {
 
 void reportFailure(const std::exception& e) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", exceptionKind(e).c_str(), e.what());
+    const std::string report = exceptionKind(e) + ": " + printable(e.what()) + "\n";
+    std::fwrite(report.data(), 1, report.size(), stderr);
     std::fflush(stderr);
 }
 

@@ -11,7 +11,8 @@ namespace orvex {
 // standard library's own kinds.
 std::string exceptionKind(const std::exception& e);
 
-// Writes "Kind: message" to standard error.
+// Writes "Kind: message" to standard error, every byte of the message outside printable
+// ASCII as its value ("\x1b").
 void reportFailure(const std::exception& e);
 
 // Runs a program's body; 0 when it returns, 1 after reporting an escaping failure.
