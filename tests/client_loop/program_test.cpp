@@ -105,6 +105,19 @@ protected:
         EXPECT_NE(client->errors().find(report), std::string::npos) << client->errors();
     }
 
+    // A started client gets the messages as its reply to "count?", or in play after one tick.
+    void replyWith(bool inPlay, const std::vector<std::string>& messages) {
+        start();
+        if (inPlay) {
+            join();
+            cycle("___");
+        } else {
+            ASSERT_EQ(readFrame(server, 20s), "count?");
+        }
+        for (const std::string& m : messages)
+            writeFrame(server, m);
+    }
+
     void expectFailure(const std::string& report) {
         const auto end = client->wait(30s);
         ASSERT_TRUE(end) << "the client hangs";
@@ -189,7 +202,7 @@ TEST_F(Program, ABadReplyEndsItWithStatus1) {
     struct Case {
         const char* name;
         bool inPlay; // else the reply to "count?"
-        std::vector<const char*> messages;
+        std::vector<std::string> messages;
         const char* report;
     };
     const Case cases[] = {
@@ -200,15 +213,7 @@ TEST_F(Program, ABadReplyEndsItWithStatus1) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        start();
-        if (c.inPlay) {
-            join();
-            cycle("___");
-        } else {
-            ASSERT_EQ(readFrame(server, 20s), "count?");
-        }
-        for (const char* m : c.messages)
-            writeFrame(server, m);
+        ASSERT_NO_FATAL_FAILURE(replyWith(c.inPlay, c.messages));
         expectFailure(c.report);
         if (!c.inPlay) {
             EXPECT_EQ(client->output().find("Seed: "), std::string::npos);
@@ -319,15 +324,7 @@ TEST_F(Program, ServerTextInTheFailureReportIsEscapedWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.report);
-        start();
-        if (c.inPlay) {
-            join();
-            cycle("___");
-        } else {
-            ASSERT_EQ(readFrame(server, 20s), "count?");
-        }
-        for (const std::string& m : c.messages)
-            writeFrame(server, m);
+        ASSERT_NO_FATAL_FAILURE(replyWith(c.inPlay, c.messages));
         expectFailure(c.report);
         EXPECT_EQ(client->errors().find_first_of(std::string("\x1b\x07\0", 3)), std::string::npos);
         client.reset();
