@@ -3,7 +3,6 @@
 
 #include "kestrune/text.hpp"
 
-#include <cstdio>
 #include <iterator>
 #include <utility>
 
