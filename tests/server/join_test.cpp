@@ -125,8 +125,8 @@ TEST(ServerJoining, AcceptWithoutADescriptorLeftEndsTheServerWithTheReason) {
     ASSERT_EQ(::prlimit(run.server->pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
 
     std::vector<Fd> joined = run.joinAll(1);
+    // Nothing is written to it: its accept ends the server, which may reset it at once.
     Fd second = run.connect();
-    writeFrame(second, "me?");
     run.expectFailure("SDLNetException: Cannot accept a connection (Too many open files)");
     EXPECT_THAT(run.server->output(), ::testing::EndsWith("Bereit! Warte auf Spieler\n"
                                                           "Answering\nOk connection\nJoined\n"));

@@ -5,18 +5,27 @@
 
 namespace kestrune::testing {
 
-ServerRun::ServerRun(const Files& files, const std::vector<std::string>& args) {
+ServerRun::ServerRun(const Files& files, const std::vector<std::string>& args) : args(args) {
     for (const auto& [name, content] : files)
         dir.write(name, content);
     server = std::make_unique<ChildProcess>(SERVER_PROGRAM, args, dir.path());
 }
 
 void ServerRun::answerConsole(const std::string& players) {
-    port = freePort();
-    server->type(std::to_string(port));
-    server->type(players);
-    ASSERT_TRUE(server->waitForOutput("Bereit! Warte auf Spieler\n", patience))
-        << server->output() << server->errors();
+    // A port found free can still be taken by a test running beside this one before the
+    // server binds it; the server then ends, and a new one tries another port.
+    for (int attempt = 0;; ++attempt) {
+        port = freePort();
+        server->type(std::to_string(port));
+        server->type(players);
+        ASSERT_TRUE(server->waitForOutput("Bereit! Warte auf Spieler\n", patience))
+            << server->output() << server->errors();
+        // The ready line comes before the listening socket is opened.
+        if (server->waitUntilListening(port, patience)) return;
+        ASSERT_LT(attempt, 3) << server->errors();
+        ASSERT_NE(server->errors().find("Couldn't bind"), std::string::npos) << server->errors();
+        server = std::make_unique<ChildProcess>(SERVER_PROGRAM, args, dir.path());
+    }
 }
 
 Fd ServerRun::join() const {

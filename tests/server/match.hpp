@@ -25,7 +25,8 @@ public:
     explicit ServerRun(const Files& files = {{"game.txt", "mode m\r\n"}},
                        const std::vector<std::string>& args = {});
 
-    // Answers the two prompts: a free port of this run and `players`.
+    // Answers the two prompts, a free port of this run and `players`, and waits until the
+    // server listens.
     void answerConsole(const std::string& players);
     void answerConsole(int players) { answerConsole(std::to_string(players)); }
 
@@ -40,6 +41,7 @@ public:
     // Expects the server to end with exit status 1 and `message` in its report.
     void expectFailure(std::string_view message);
 
+    std::vector<std::string> args;
     TempDir dir;
     std::uint16_t port = 0;
     std::unique_ptr<ChildProcess> server;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -228,6 +229,52 @@ std::vector<int> ChildProcess::descriptors() const {
         numbers.push_back(std::stoi(entry.path().filename().string()));
     std::sort(numbers.begin(), numbers.end());
     return numbers;
+}
+
+bool ChildProcess::listensOn(std::uint16_t port) const {
+    // Listening sockets on the port, by inode: "local_address:port ... st ... inode".
+    std::vector<std::string> inodes;
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, ":%04X", static_cast<unsigned>(port));
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line); // the heading
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout,
+                inode;
+            if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >>
+                  uid >> timeout >> inode))
+                continue;
+            if (state == "0A" && local.ends_with(wanted)) inodes.push_back("socket:[" + inode + "]");
+        }
+    }
+    if (inodes.empty()) return false;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator
+             it("/proc/" + std::to_string(pid_) + "/fd", ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string target = std::filesystem::read_symlink(it->path(), ec).string();
+        if (!ec && std::find(inodes.begin(), inodes.end(), target) != inodes.end()) return true;
+    }
+    return false;
+}
+
+bool ChildProcess::waitUntilListening(std::uint16_t port, std::chrono::milliseconds patience) {
+    for (auto until = std::chrono::steady_clock::now() + patience;;) {
+        if (listensOn(port)) return true;
+        int status = 0;
+        if (ending_ || std::chrono::steady_clock::now() > until) return false;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            ending_ = ending(status);
+            return false;
+        }
+        if (pipesOpen())
+            pump(std::chrono::milliseconds(5));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 } // namespace kestrune::testing

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -67,6 +68,11 @@ public:
 
     // The numbers of the child's open descriptors, in ascending order.
     std::vector<int> descriptors() const;
+
+    // Whether one of the child's own sockets listens on TCP `port` (any address).
+    bool listensOn(std::uint16_t port) const;
+    // Waits until it does; false when the time runs out or the child ends first.
+    bool waitUntilListening(std::uint16_t port, std::chrono::milliseconds patience);
 
 private:
     // Reads what arrives on the pipes within `patience`; the count of bytes taken.

@@ -2,10 +2,13 @@
 #include "wire.hpp"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <random>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <system_error>
@@ -66,11 +69,21 @@ void Fd::reset() {
 }
 
 std::uint16_t freePort() {
-    Fd fd = tcpSocket();
-    sockaddr_in adr{};
-    adr.sin_family = AF_INET;
-    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&adr), sizeof adr) != 0) fail("bind");
-    return boundPort(fd);
+    // Below the range that the system takes the ports of outgoing connections from: a port
+    // from that range can be taken by any test's connection before the program binds it.
+    int lowestEphemeral = 32768;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> lowestEphemeral;
+    static std::mt19937 pick(std::random_device{}());
+    std::uniform_int_distribution<int> below(10000, std::max(10001, lowestEphemeral - 1));
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        Fd fd = tcpSocket();
+        sockaddr_in adr{};
+        adr.sin_family = AF_INET;
+        adr.sin_port = htons(static_cast<std::uint16_t>(below(pick)));
+        if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&adr), sizeof adr) == 0)
+            return boundPort(fd);
+    }
+    throw std::runtime_error("no free port below " + std::to_string(lowestEphemeral));
 }
 
 Fd listenLoopback(std::uint16_t& port) {
