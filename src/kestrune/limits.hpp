@@ -1,6 +1,7 @@
 // Limits that both programs share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kestrune {
@@ -10,5 +11,11 @@ namespace kestrune {
 // aborts the program. Beside the players' connections the server holds the console, the
 // listening socket and descriptors of SDL's own, so a round 1000 leaves room for those.
 inline constexpr std::int32_t maxPlayers = 1000;
+
+// The most bytes of configuration text one match carries: every line as the server sends it,
+// joined. The default configuration is well under 1 KiB. The client refuses a longer text as
+// it arrives, so no server can grow it without bound, and the server refuses a file that
+// would give one.
+inline constexpr std::size_t maxConfigBytes = 64 * 1024;
 
 } // namespace kestrune
