@@ -96,18 +96,21 @@ TEST(WeaponSpot, KeepsTheListItWasMadeWith) {
     EXPECT_EQ(b.players[0].weapon, &lightAttack);
 }
 
-TEST(WeaponSpot, AnEmptyListFailsAtThePickUp) {
-    World w = scene::withPlayers(1);
-    w.silverList.clear();
-    addThing(w.things, weaponSpot(w, IVec(210, 220), false));
-    w.players[0].ammo = 2;
-    EXPECT_NO_THROW(resolveThings(w));
-    w.players[0].ammo = 0;
-    try {
-        resolveThings(w);
-        FAIL() << "no failure";
-    } catch (const DrawException& e) {
-        EXPECT_NE(std::string(e.what()).find("[0, 0)"), std::string::npos) << e.what();
+TEST(WeaponSpot, AnEmptyListHandsNothingAndDrawsNothing) {
+    for (bool gold : {false, true}) {
+        SCOPED_TRACE(gold ? "gold" : "silver");
+        World w = scene::withPlayers(2);
+        (gold ? w.goldList : w.silverList).clear();
+        addThing(w.things, weaponSpot(w, IVec(210, 220), gold));
+        w.players[0].ammo = 0;
+        w.players[0].weapon = &ultraBall;
+        w.players[1].ammo = 2;
+        const World before = w;
+        EXPECT_NO_THROW(resolveThings(w));
+        EXPECT_EQ(w, before) << "no weapon handed out, no draw, the spot still there";
+        EXPECT_EQ(w.rnd, std::mt19937());
+        EXPECT_EQ(w.players[0].weapon, &ultraBall);
+        EXPECT_EQ(w.players[0].ammo, 0);
     }
 }
 

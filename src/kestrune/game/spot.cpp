@@ -9,7 +9,9 @@
 namespace kestrune::game {
 
 bool SpotHandler::hitPlayer(World& world, Thing&, Player& p) const {
-    if (p.ammo <= 0) {
+    // A spot configured with an empty list hands nothing out and draws nothing, on every
+    // client alike, instead of ending the match for everybody.
+    if (p.ammo <= 0 && !list.empty()) {
         std::uint32_t i = uniformDraw(world.rnd, static_cast<std::uint32_t>(list.size()));
         p.acquire(*list[i]);
     }
