@@ -73,13 +73,13 @@ protected:
 
     // Starts scripts/play for two players with `server` as its server program, in a session
     // and process group of its own, as a terminal runs its foreground job.
-    void start(const std::string& server) {
+    void start(const std::string& server, std::uint16_t port = freePort()) {
         fs::create_symlink(server, run / "server");
         const std::string path = (dir.path() / "bin").string() + ":" + std::getenv("PATH");
         play.emplace("/usr/bin/env",
                      std::vector<std::string>{"PATH=" + path,
-                                              "KESTRUNE_PORT=" + std::to_string(freePort()),
-                                              "setsid", "bash", "scripts/play", "2"},
+                                              "KESTRUNE_PORT=" + std::to_string(port), "setsid",
+                                              "bash", "scripts/play", "2"},
                      dir.path());
         group = play->pid();
         for (int i = 0; i < 500 && ::getpgid(group) != group; ++i)
@@ -147,6 +147,21 @@ TEST_F(Play, CtrlCEndsItAndEverythingItStarted) {
         EXPECT_TRUE(groupEmptyWithin(5s)) << ::testing::PrintToString(membersOf(group));
         stop();
     }
+}
+
+TEST_F(Play, APortHeldByAnotherProgramStartsNoClient) {
+    std::uint16_t port = 0;
+    const Fd foreign = listenLoopback(port);
+    start(SERVER_PROGRAM, port);
+    const auto end = play->wait(10s);
+    ASSERT_TRUE(end) << "scripts/play still runs 10 s later: " << play->output();
+    EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
+    EXPECT_NE(end->code, 0);
+    EXPECT_NE(play->errors().find("Couldn't bind"), std::string::npos)
+        << "the server's output is not shown: " << play->errors();
+    EXPECT_EQ(play->output().find("Kestrune: "), std::string::npos) << play->output();
+    EXPECT_FALSE(readable(foreign, 500ms)) << "a client connected to the other program";
+    EXPECT_TRUE(groupEmptyWithin(5s)) << ::testing::PrintToString(membersOf(group));
 }
 
 } // namespace
