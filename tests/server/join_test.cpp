@@ -1,10 +1,16 @@
 // Joining: the start-up requests, the configuration transfer and the end of the hand-shake.
+#include "kestrune/limits.hpp"
 #include "kestrune/text.hpp"
 #include "match.hpp"
 
 #include <gmock/gmock.h>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace kestrune::testing {
 namespace {
@@ -39,16 +45,20 @@ TEST(ServerJoining, SendsTheConfigurationReadAnewLineByLine) {
         std::string file;
         Lines messages;
     };
-    const std::string longest(255, 'w');
+    // The longest line a frame carries, with the carriage return that it is sent with.
+    const std::string longest(254, 'w');
     const std::vector<Case> cases = {
         {"mode m\r\nmap map1\r\n", {"mode m\r", "map map1\r"}},
-        {"a\n\nb", {"a", "", "b"}},
-        {"x\n", {"x"}},
-        {"\n", {""}},
+        {"a\n\nb", {"a\r", "\r", "b\r"}},
+        {"x\n", {"x\r"}},
+        {"\n", {"\r"}},
+        {"\r\n\r\r\n", {"\r", "\r\r"}},
         {"", {}},
         {".\r\n", {".\r"}},
-        {std::string("\0\x7f\x80\xff\n", 5), {std::string("\0\x7f\x80\xff", 4)}},
-        {longest + "\n", {longest}},
+        {".\n", {".\r"}},
+        {std::string("\0\x7f\x80\xff\n", 5), {std::string("\0\x7f\x80\xff\r", 5)}},
+        {longest + "\n", {longest + "\r"}},
+        {longest + "\r\n", {longest + "\r"}},
     };
     ServerRun run;
     run.answerConsole(1);
@@ -59,22 +69,95 @@ TEST(ServerJoining, SendsTheConfigurationReadAnewLineByLine) {
     }
 }
 
-TEST(ServerJoining, ConfigurationLineOver255BytesEndsTheServer) {
-    ServerRun run(ServerRun::Files{{"game.txt", "first\n" + std::string(256, 'x') + "\nlast\n"}});
+TEST(ServerJoining, LfCrLfAndMixedFilesSendTheSameMessages) {
+    std::ifstream defaultMatch(DEFAULT_MATCH, std::ios::binary);
+    const std::string crlf((std::istreambuf_iterator<char>(defaultMatch)),
+                           std::istreambuf_iterator<char>());
+    ASSERT_NE(crlf.find("List"), std::string::npos) << "no default match at " DEFAULT_MATCH;
+    auto withLf = [](std::string text) {
+        for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
+            text.erase(at, 1);
+        return text;
+    };
+    const std::string lf = withLf(crlf);
+    const std::string mixed =
+        crlf.substr(0, crlf.find('\n') + 1) + withLf(crlf.substr(crlf.find('\n') + 1));
+    ServerRun run(ServerRun::Files{{"game.txt", crlf}});
     run.answerConsole(1);
     Fd player = run.connect();
-    writeFrame(player, "config?");
-    EXPECT_EQ(readFrame(player, patience), "first");
-    run.expectFailure("Too long message");
-    EXPECT_TRUE(closedByPeer(player, patience)) << "nothing of the long line was sent";
+    const Lines expected = askConfig(player);
+    ASSERT_EQ(expected.size(), 5u);
+    EXPECT_EQ(expected[0], "mode m\r") << "a CR LF file is sent as it always was";
+    for (const std::string& file : {lf, mixed, lf.substr(0, lf.size() - 1)}) {
+        run.dir.write("game.txt", file);
+        EXPECT_EQ(askConfig(player), expected) << printableText(file);
+    }
 }
 
-TEST(ServerJoining, EndlessConfigurationLineEndsTheServerWithoutReadingOn) {
-    ServerRun run({{"game.txt", "mode m\n"}}, {"/dev/zero"});
+TEST(ServerJoining, ConfigurationLineOver255BytesEndsTheServer) {
+    // The carriage return that a line is sent with counts.
+    for (const std::string& longLine : {std::string(256, 'x'), std::string(255, 'x')}) {
+        SCOPED_TRACE(std::to_string(longLine.size()) + " bytes and a line feed");
+        ServerRun run(ServerRun::Files{{"game.txt", "first\n" + longLine + "\nlast\n"}});
+        run.answerConsole(1);
+        Fd player = run.connect();
+        writeFrame(player, "config?");
+        EXPECT_EQ(readFrame(player, patience), "first\r");
+        run.expectFailure("Too long message");
+        EXPECT_TRUE(closedByPeer(player, patience)) << "nothing of the long line was sent";
+    }
+}
+
+// 257 lines of 255 bytes as sent, then one empty line: exactly the bound.
+std::string configurationOfTheBound(const char* lineEnd, const char* last) {
+    std::string text;
+    for (int i = 0; i < 257; ++i)
+        text += std::string(254, 'x') + lineEnd;
+    return text + last;
+}
+
+TEST(ServerJoining, ConfigurationOverTheBoundIsRefusedBeforeListening) {
+    static_assert(maxConfigBytes == 257 * 255 + 1);
+    struct Case {
+        std::string file;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {configurationOfTheBound("\n", "x\n"), {}},
+        {configurationOfTheBound("\r\n", "x"), {}},
+        {std::string(maxConfigBytes + 1, 'x'), {}},
+        {"mode m\n", {"/dev/zero"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? std::to_string(c.file.size()) + " bytes" : c.args[0]);
+        ServerRun run({{"game.txt", c.file}}, c.args);
+        run.expectFailure("The configuration file `" +
+                          (c.args.empty() ? std::string("game.txt") : c.args[0]) +
+                          "' gives more than 65536 bytes of configuration text");
+        EXPECT_EQ(run.server->output(), "") << "nothing printed before the failure";
+    }
+}
+
+TEST(ServerJoining, ConfigurationOfTheBoundIsSentWhole) {
+    for (const char* lineEnd : {"\n", "\r\n"}) {
+        SCOPED_TRACE(printableText(lineEnd));
+        ServerRun run(ServerRun::Files{{"game.txt", configurationOfTheBound(lineEnd, lineEnd)}});
+        run.answerConsole(1);
+        Fd player = run.connect();
+        Lines expected(257, std::string(254, 'x') + "\r");
+        expected.push_back("\r");
+        EXPECT_EQ(askConfig(player), expected);
+    }
+}
+
+TEST(ServerJoining, ConfigurationOverTheBoundAtARequestSendsNothing) {
+    ServerRun run;
     run.answerConsole(1);
     Fd player = run.connect();
+    run.dir.write("game.txt", configurationOfTheBound("\n", "x\n"));
     writeFrame(player, "config?");
-    run.expectFailure("Too long message");
+    run.expectFailure("The configuration file `game.txt' gives more than 65536 bytes");
+    EXPECT_FALSE(readExact(player, 1, 1s)) << "a part of the configuration was sent";
 }
 
 TEST(ServerJoining, ConfigurationThatCannotBeReadFailsAtTheRequest) {
@@ -94,16 +177,97 @@ TEST(ServerJoining, ConfigurationThatCannotBeReadFailsAtTheRequest) {
     }
 }
 
-TEST(ServerJoining, HandShakeMustEndInOk) {
-    for (std::string closing : {"", "OK", "ok ", "_r_", "count"}) {
-        ServerRun run;
-        run.answerConsole(2);
-        Fd player = run.connect();
-        writeFrame(player, closing);
-        SCOPED_TRACE("closing message \"" + closing + "\"");
-        run.expectFailure("instead of \"ok\"");
-        EXPECT_THAT(run.server->output(), ::testing::Not(::testing::HasSubstr("Ok connection")));
+// A player whose connection fails before its "ok" is dropped with one line on standard
+// error, and the next connection gets its number.
+TEST(ServerJoining, AConnectionThatFailsBeforeItsOkIsDroppedAndTheNextGetsItsNumber) {
+    enum class Leaves { atOnce, insideAFrame, byReset, afterTheConfiguration, withAnotherWord };
+    struct Case {
+        const char* name;
+        Leaves leaves;
+        std::string closing; // the word said instead of "ok"
+        std::string why;     // how the standard error line gives the reason
+    };
+    const Case cases[] = {
+        {"closes at once", Leaves::atOnce, "", "Connection closed"},
+        {"closes inside a frame", Leaves::insideAFrame, "", "Connection closed"},
+        {"is reset", Leaves::byReset, "", "Connection closed (Connection reset by peer)"},
+        {"is reset while the configuration goes out", Leaves::afterTheConfiguration, "",
+         "Connection"},
+        {"says hello", Leaves::withAnotherWord, "hello",
+         "it ended the hand-shake with \"hello\" instead of \"ok\""},
+        {"says nothing", Leaves::withAnotherWord, "", "it ended the hand-shake with \"\""},
+        {"says OK", Leaves::withAnotherWord, "OK", "with \"OK\" instead"},
+        {"says ok and a blank", Leaves::withAnotherWord, "ok ", "with \"ok \" instead"},
+        {"steers the terminal", Leaves::withAnotherWord,
+         std::string("\x1b]0;owned\x07\x1b[2J\x1b[31mFAKE") + '\0',
+         "with \"\\x1b]0;owned\\x07\\x1b[2J\\x1b[31mFAKE\\x00\" instead"},
+    };
+    std::string config;
+    for (int i = 0; i < 200; ++i)
+        config += "silverList {fireBall miniBall}\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerRun run(ServerRun::Files{{"game.txt", config}});
+        run.answerConsole(1);
+        {
+            Fd leaving = run.connect();
+            EXPECT_EQ(ask(leaving, "me?"), "0");
+            switch (c.leaves) {
+            case Leaves::atOnce:
+                break;
+            case Leaves::insideAFrame:
+                writeAll(leaving, "\x05"
+                                  "co");
+                break;
+            case Leaves::afterTheConfiguration:
+                writeFrame(leaving, "config?");
+                [[fallthrough]];
+            case Leaves::byReset: {
+                linger abort{1, 0};
+                ::setsockopt(leaving.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+                break;
+            }
+            case Leaves::withAnotherWord:
+                writeFrame(leaving, c.closing);
+                EXPECT_TRUE(closedByPeer(leaving, patience)) << "the server keeps the connection";
+                break;
+            }
+        }
+        for (auto until = std::chrono::steady_clock::now() + patience;
+             run.server->errors().find("again\n") == std::string::npos &&
+             std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(10ms);
+        const std::string errors = run.server->errors();
+        EXPECT_THAT(errors, ::testing::StartsWith("Player 0 did not join ("));
+        EXPECT_THAT(errors, ::testing::HasSubstr(c.why));
+        EXPECT_THAT(errors, ::testing::EndsWith("); waiting for player 0 again\n"));
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(errors.find_first_of(std::string("\x1b\x07\0", 3)), std::string::npos);
+
+        std::vector<Fd> joined = run.joinAll(1);
+        EXPECT_TRUE(run.server->waitForOutput("Bereit! Warte auf Spieler\nAnswering\n"
+                                              "Answering\nOk connection\nJoined\n",
+                                              patience))
+            << run.server->output();
     }
+}
+
+TEST(ServerJoining, AFailedJoinLeavesThePlayersWhoJoined) {
+    ServerRun run;
+    run.answerConsole(2);
+    std::vector<Fd> players = run.joinAll(1);
+    {
+        Fd leaving = run.connect();
+        EXPECT_EQ(ask(leaving, "me?"), "1");
+        writeFrame(leaving, "hello");
+    }
+    Fd second = run.connect();
+    EXPECT_EQ(ask(second, "me?"), "1");
+    writeFrame(second, "ok");
+    EXPECT_EQ(readFrame(players[0], patience), "GoOn");
+    EXPECT_EQ(readFrame(second, patience), "GoOn");
+    EXPECT_EQ(run.server->errors(), "Player 1 did not join (it ended the hand-shake with "
+                                    "\"hello\" instead of \"ok\"); waiting for player 1 again\n");
 }
 
 TEST(ServerJoining, AcceptWithoutADescriptorLeftEndsTheServerWithTheReason) {
@@ -130,29 +294,6 @@ TEST(ServerJoining, AcceptWithoutADescriptorLeftEndsTheServerWithTheReason) {
     run.expectFailure("SDLNetException: Cannot accept a connection (Too many open files)");
     EXPECT_THAT(run.server->output(), ::testing::EndsWith("Bereit! Warte auf Spieler\n"
                                                           "Answering\nOk connection\nJoined\n"));
-}
-
-TEST(ServerJoining, PeerTextInTheFailureReportIsEscapedWhole) {
-    struct Case {
-        std::string closing;
-        std::string shown;
-    };
-    const Case cases[] = {
-        {"\x1b]0;owned\x07\x1b[2J\x1b[31mFAKE: all fine\x1b[0m",
-         "\\x1b]0;owned\\x07\\x1b[2J\\x1b[31mFAKE: all fine\\x1b[0m"},
-        {std::string("o\0k", 3), "o\\x00k"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
-        ServerRun run;
-        run.answerConsole(1);
-        Fd player = run.connect();
-        writeFrame(player, c.closing);
-        run.expectFailure("Exception: Player 0 ended the hand-shake with \"" + c.shown +
-                          "\" instead of \"ok\"\n");
-        EXPECT_EQ(run.server->errors().find_first_of(std::string("\x1b\x07\0", 3)),
-                  std::string::npos);
-    }
 }
 
 TEST(ServerJoining, ListeningEndsWithTheLastJoin) {

@@ -242,18 +242,17 @@ bool ChildProcess::listensOn(std::uint16_t port) const {
         std::getline(in, line); // the heading
         while (std::getline(in, line)) {
             std::istringstream fields(line);
-            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout,
-                inode;
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
             if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >>
                   uid >> timeout >> inode))
                 continue;
-            if (state == "0A" && local.ends_with(wanted)) inodes.push_back("socket:[" + inode + "]");
+            if (state == "0A" && local.ends_with(wanted))
+                inodes.push_back("socket:[" + inode + "]");
         }
     }
     if (inodes.empty()) return false;
     std::error_code ec;
-    for (std::filesystem::directory_iterator
-             it("/proc/" + std::to_string(pid_) + "/fd", ec), end;
+    for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid_) + "/fd", ec), end;
          !ec && it != end; it.increment(ec)) {
         const std::string target = std::filesystem::read_symlink(it->path(), ec).string();
         if (!ec && std::find(inodes.begin(), inodes.end(), target) != inodes.end()) return true;

@@ -84,6 +84,27 @@ TEST(ServerRelay, InputsReportedByOneWaitGoInIndexOrder) {
     expectFrames(players[2], {"1", "in1", "0", "in0", "GoOn"});
 }
 
+TEST(ServerRelay, ASecondInputInOneTickEndsTheServerBeforeItIsRelayed) {
+    for (bool withRequests : {false, true}) {
+        SCOPED_TRACE(withRequests ? "requests between the inputs" : "two inputs back to back");
+        ServerRun run;
+        run.answerConsole(3);
+        std::vector<Fd> players = run.startMatch(3);
+        writeFrame(players[0], "j__");
+        if (withRequests) {
+            EXPECT_EQ(ask(players[0], "count?"), "3");
+            writeFrame(players[0], "seed?");
+        }
+        writeFrame(players[0], "_r_");
+        run.expectFailure("Player 0 sent a second input in one tick");
+        for (int other : {1, 2}) {
+            SCOPED_TRACE("player " + std::to_string(other));
+            expectFrames(players[other], {"0", "j__"});
+            EXPECT_FALSE(readExact(players[other], 1, 1s)) << "more was relayed";
+        }
+    }
+}
+
 TEST(ServerRelay, MeDuringTheMatchEndsTheServer) {
     ServerRun run;
     run.answerConsole(1);
@@ -92,25 +113,20 @@ TEST(ServerRelay, MeDuringTheMatchEndsTheServer) {
     run.expectFailure("Dunno plrIndex!");
 }
 
+// Once a player has said "ok", its leaving ends the server (before, see the joining tests).
 TEST(ServerRelay, APlayerLeavingEndsTheServerAtOnce) {
-    enum class When { handShake, countdown, match, matchByReset };
-    for (When when : {When::handShake, When::countdown, When::match, When::matchByReset}) {
+    enum class When { countdown, match, matchByReset };
+    for (When when : {When::countdown, When::match, When::matchByReset}) {
         SCOPED_TRACE("case " + std::to_string(static_cast<int>(when)));
         ServerRun run;
         run.answerConsole(2);
-        Fd first = run.connect();
-        Fd leaving;
-        if (when == When::handShake) {
-            leaving = std::move(first);
-        } else {
-            writeFrame(first, "ok");
-            leaving = run.join();
-            if (when != When::countdown) {
-                EXPECT_EQ(readFrame(first, patience), "GoOn");
-                EXPECT_EQ(readFrame(leaving, patience), "GoOn");
-                writeFrame(first, "___");
-                expectFrames(leaving, {"0", "___"});
-            }
+        Fd first = run.join();
+        Fd leaving = run.join();
+        if (when != When::countdown) {
+            EXPECT_EQ(readFrame(first, patience), "GoOn");
+            EXPECT_EQ(readFrame(leaving, patience), "GoOn");
+            writeFrame(first, "___");
+            expectFrames(leaving, {"0", "___"});
         }
         if (when == When::matchByReset) {
             linger abort{1, 0};

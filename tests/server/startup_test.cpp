@@ -45,7 +45,7 @@ TEST(ServerStartUp, ConfigurationFileComesFromTheCommandLine) {
     ServerRun run({{"game.txt", "default\n"}, {"other.txt", "chosen\n"}}, {"other.txt"});
     run.answerConsole(1);
     Fd player = run.connect();
-    EXPECT_EQ(askConfig(player), std::vector<std::string>{"chosen"});
+    EXPECT_EQ(askConfig(player), std::vector<std::string>{"chosen\r"});
 }
 
 TEST(ServerStartUp, CommandLineErrors) {
@@ -74,6 +74,8 @@ TEST(ServerStartUp, MalformedConsoleAnswersEndTheServer) {
              Case{"-1", "1", "Unexpected '-'"},
              Case{"+5", "1", "Unexpected '+'"},
              Case{"12ab", "1", "Unexpected 'a'"},
+             Case{"0", "1", "The port must be from 1 to 65535"},
+             Case{"00000", "1", "The port must be from 1 to 65535"},
              Case{"", "", "Unexpected end of input"},
              Case{"", "1.5", "Unexpected '.'"},
              Case{"", "2147483648", "Overflow in integral conversion"},

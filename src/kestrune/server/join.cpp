@@ -2,13 +2,13 @@
 #include "kestrune/server/join.hpp"
 
 #include "kestrune/net.hpp"
+#include "kestrune/server/config_file.hpp"
 #include "kestrune/server/state.hpp"
 #include "kestrune/text.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -56,14 +56,13 @@ TCPSocket nextConnection(const TCPSocket& serverSoc, SDLNet_SocketSet pending) {
     }
 }
 
-std::runtime_error openFailure(int error) {
-    return std::runtime_error("Cannot open file `" + configFileName + "' in mode `rb' (" +
-                              std::strerror(error) + ")");
+// Why a joining connection is dropped, on one line of standard error.
+void dropJoin(std::int32_t player, const std::string& why) {
+    const std::string line = "Player " + std::to_string(player) + " did not join (" + why +
+                             "); waiting for player " + std::to_string(player) + " again";
+    std::fprintf(stderr, "%s\n", orvex::printable(line).c_str());
 }
 
-struct CloseFile {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 } // namespace
 
 void acceptPlayers() {
@@ -71,16 +70,26 @@ void acceptPlayers() {
     PendingSet pending;
     if (!pending.set || SDLNet_TCP_AddSocket(pending.set, serverSoc.soc.soc) == -1)
         throw orvex::net::SDLNetException();
-    for (std::int32_t joined = 0; joined < static_cast<std::int32_t>(socs.size()); ++joined) {
+    for (std::int32_t joined = 0; joined < static_cast<std::int32_t>(socs.size());) {
         Joining player{nextConnection(serverSoc.soc, pending.set)};
         std::puts("Answering");
-        std::string_view closing = answer(player.soc, joined);
-        if (closing != "ok")
-            throw std::runtime_error("Player " + std::to_string(joined) +
-                                     " ended the hand-shake with \"" + printableText(closing) +
-                                     "\" instead of \"ok\"");
+        // A connection that fails before its "ok" is that player's alone: it is closed and
+        // the next connection gets the same player number. Failures of the server's own (its
+        // configuration file) are no SDL failures and end it.
+        std::string_view closing;
+        try {
+            closing = answer(player.soc, joined);
+        } catch (const orvex::SDLException& e) {
+            dropJoin(joined, e.what());
+            continue;
+        }
+        if (closing != "ok") {
+            dropJoin(joined, "it ended the hand-shake with \"" + printableText(closing) +
+                                 "\" instead of \"ok\"");
+            continue;
+        }
         std::puts("Ok connection");
-        socs[static_cast<std::size_t>(joined)] = player.join();
+        socs[static_cast<std::size_t>(joined++)] = player.join();
         std::puts("Joined");
     }
     set = SDLNet_AllocSocketSet(static_cast<int>(socs.size()));
@@ -108,28 +117,10 @@ std::string_view answer(const TCPSocket& soc, std::int32_t plrIndex) {
 }
 
 void sendConfig(const TCPSocket& soc) {
-    std::unique_ptr<std::FILE, CloseFile> config(std::fopen(configFileName.c_str(), "rb"));
-    if (!config) throw openFailure(errno);
-    std::string line;
-    bool readAny = false;
-    for (int c; (c = std::fgetc(config.get())) != EOF;) {
-        readAny = true;
-        if (c == '\n') {
-            net::sendStr(line, soc);
-            line.clear();
-        } else {
-            line.push_back(static_cast<char>(c));
-            // A line that no frame can carry fails here, in sendStr, before anything is sent:
-            // the rest of it is never read (a file without line ends may have no end at all).
-            if (line.size() > net::buffer.size()) net::sendStr(line, soc);
-        }
-    }
-    if (std::ferror(config.get())) {
-        // Opening a directory for reading succeeds on some systems; only the read fails.
-        if (!readAny) throw openFailure(errno);
-        throw std::runtime_error("Cannot read file `" + configFileName + "'");
-    }
-    if (!line.empty()) net::sendStr(line, soc);
+    // Read whole before anything is sent, so that a file over the bound sends nothing; a line
+    // that no frame can carry fails in sendStr, after the lines before it.
+    for (const std::string& line : configLines())
+        net::sendStr(line, soc);
     net::sendStr(".", soc);
 }
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kestrune::server {
 
@@ -36,8 +37,15 @@ int waitForReady() {
     return num;
 }
 
-void relayInput(std::int32_t i) {
+// `lastCycle` holds, per player, the cycle of its last relayed input: a second input in one
+// cycle would leave some other player's input for the next, and the clients would part.
+void relayInput(std::int32_t i, std::vector<std::uint32_t>& lastCycle, std::uint32_t cycle) {
     std::string_view msg = answer(socs[static_cast<std::size_t>(i)], -1);
+    std::uint32_t& last = lastCycle[static_cast<std::size_t>(i)];
+    if (last == cycle)
+        throw std::runtime_error("Player " + std::to_string(i) +
+                                 " sent a second input in one tick");
+    last = cycle;
     std::array<char, 24> numTextBuffer;
     Filler<char> filler(numTextBuffer);
     putDecimal(filler, i);
@@ -70,7 +78,10 @@ void countdown() {
 
 void relay() {
     const auto n = static_cast<std::int32_t>(socs.size());
-    for (;;) {
+    // Cycles count from 1, so no player has an input in the first one yet; after 2^32 cycles
+    // the count wraps to 0 and the players' entries of cycle 0 are long past.
+    std::vector<std::uint32_t> lastCycle(socs.size(), 0);
+    for (std::uint32_t cycle = 1;; ++cycle) {
         makeGoOn();
         std::int32_t messagesToReceive = n;
         while (messagesToReceive > 0) {
@@ -78,7 +89,7 @@ void relay() {
             int receiveCount = 0;
             for (std::int32_t i = 0; i < n; ++i) {
                 if (!SDLNet_SocketReady(socs[static_cast<std::size_t>(i)].soc)) continue;
-                relayInput(i);
+                relayInput(i, lastCycle, cycle);
                 ++receiveCount;
             }
             if (receiveCount != num)

@@ -3,6 +3,7 @@
 
 #include "kestrune/limits.hpp"
 #include "kestrune/net.hpp"
+#include "kestrune/server/config_file.hpp"
 #include "kestrune/server/state.hpp"
 #include "kestrune/text.hpp"
 #include "orvex/system/init.hpp"
@@ -28,6 +29,13 @@ std::string ask(const char* prompt) {
     return std::string(trim(line));
 }
 
+std::uint16_t listeningPort(std::string_view answer) {
+    auto port = toNumber<std::uint16_t>(answer);
+    // Port 0 would have the system pick one, which the server never learns or prints.
+    if (port == 0) throw ConvException("The port must be from 1 to 65535: 0 names no port");
+    return port;
+}
+
 std::int32_t playerCount(std::string_view answer) {
     auto count = toNumber<std::int32_t>(answer);
     // The relay waits for one input per player and tick: without players it could never tick.
@@ -43,6 +51,7 @@ void startUp(const std::vector<std::string>& args) {
     configFileName = args.size() == 2 ? args[1] : "game.txt";
     std::error_code ec;
     if (!std::filesystem::exists(configFileName, ec)) throw std::runtime_error("Config not found");
+    checkConfigBound();
 
     // The server pumps no events, so SDL's handlers would turn Ctrl-C and SIGTERM into quit
     // events nobody reads, and nothing could stop the relay.
@@ -51,7 +60,7 @@ void startUp(const std::vector<std::string>& args) {
     orvex::net::initNet();
 
     std::string portText = ask("Port? ");
-    if (!portText.empty()) net::port = toNumber<std::uint16_t>(portText);
+    if (!portText.empty()) net::port = listeningPort(portText);
     socs.assign(static_cast<std::size_t>(playerCount(ask("Spielerzahl? "))), {});
     seed = std::random_device{}();
     std::puts("Bereit! Warte auf Spieler");

@@ -1,8 +1,8 @@
 // Loopback sockets and frames for test and benchmark peers.
 #include "wire.hpp"
 
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <fstream>
 #include <netinet/in.h>

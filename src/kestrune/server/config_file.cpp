@@ -1,0 +1,78 @@
+// Reading the configuration file into the lines that the server sends.
+#include "kestrune/server/config_file.hpp"
+
+#include "kestrune/limits.hpp"
+#include "kestrune/server/state.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace kestrune::server {
+
+namespace {
+// A failure to get at the file's bytes at all, as opposed to bytes that are too many.
+class Unreadable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+Unreadable openFailure(int error) {
+    return Unreadable("Cannot open file `" + configFileName + "' in mode `rb' (" +
+                      std::strerror(error) + ")");
+}
+
+struct CloseFile {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+} // namespace
+
+std::vector<std::string> configLines() {
+    std::unique_ptr<std::FILE, CloseFile> config(std::fopen(configFileName.c_str(), "rb"));
+    if (!config) throw openFailure(errno);
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t sent = 0; // the bytes of the lines already complete
+    auto tooLong = [&] {
+        return std::runtime_error("The configuration file `" + configFileName +
+                                  "' gives more than " + std::to_string(maxConfigBytes) +
+                                  " bytes of configuration text, more than a player takes");
+    };
+    bool readAny = false;
+    for (int c; (c = std::fgetc(config.get())) != EOF;) {
+        readAny = true;
+        if (c == '\n') {
+            if (line.empty() || line.back() != '\r') line.push_back('\r');
+            sent += line.size();
+            if (sent > maxConfigBytes) throw tooLong();
+            lines.push_back(std::move(line));
+            line.clear();
+        } else {
+            line.push_back(static_cast<char>(c));
+            // A file without end (a device) stops here too.
+            if (sent + line.size() > maxConfigBytes) throw tooLong();
+        }
+    }
+    if (std::ferror(config.get())) {
+        // Opening a directory for reading succeeds on some systems; only the read fails.
+        if (!readAny) throw openFailure(errno);
+        throw Unreadable("Cannot read file `" + configFileName + "'");
+    }
+    if (!line.empty()) {
+        if (line.back() != '\r') line.push_back('\r');
+        if (sent + line.size() > maxConfigBytes) throw tooLong();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void checkConfigBound() {
+    try {
+        configLines();
+    } catch (const Unreadable&) {
+    }
+}
+
+} // namespace kestrune::server
