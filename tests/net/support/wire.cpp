@@ -106,7 +106,8 @@ Fd connectLoopback(std::uint16_t port) {
     Fd fd = tcpSocket();
     sockaddr_in adr = loopback(port);
     if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&adr), sizeof adr) != 0) {
-        if (errno == ECONNREFUSED) return Fd();
+        // A listening socket closed while it takes the connection resets it instead.
+        if (errno == ECONNREFUSED || errno == ECONNRESET) return Fd();
         fail("connect");
     }
     noDelay(fd);

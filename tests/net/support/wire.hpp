@@ -40,7 +40,8 @@ Fd listenLoopback(std::uint16_t& port);
 
 Fd acceptOne(const Fd& listener);
 
-// One attempt; an empty Fd when the connection is refused.
+// One attempt; an empty Fd when the connection is refused (or reset by a listening socket
+// that closes as it takes it).
 Fd connectLoopback(std::uint16_t port);
 
 // Retries until a connection is made; throws when `patience` runs out.
