@@ -382,7 +382,8 @@ TEST_F(Program, OutsideTextOnItsConsoleLinesIsEscaped) {
         }
         expectFailure(c.report);
         const auto lines = linesOf(client->output());
-        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << client->output();
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), c.line) != lines.end())
+            << "no line " << c.line << " in\n" << client->output();
         EXPECT_TRUE(plainLines(client->output())) << client->output();
         EXPECT_TRUE(plainLines(client->errors())) << client->errors();
         client.reset();
@@ -509,9 +510,11 @@ TEST_F(Program, AQuitSignalEndsAStalledMatchWithinTwoSecondsWithStatus0) {
         }
         const auto end = client->wait(std::chrono::duration_cast<std::chrono::milliseconds>(
             signalled + 2s - std::chrono::steady_clock::now()));
-        ASSERT_TRUE(end) << "still running 2 s after the signal";
-        EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
-        EXPECT_EQ(end->code, 0);
+        EXPECT_TRUE(end) << "still running 2 s after the signal";
+        if (end) {
+            EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
+            EXPECT_EQ(end->code, 0);
+        }
         EXPECT_EQ(client->errors(), "");
         client.reset();
     }
