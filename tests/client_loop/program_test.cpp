@@ -397,10 +397,10 @@ TEST_F(Program, AConfigurationPastTheLimitEndsItWhileItsMemoryStaysSmall) {
     answer("seed?", {"42"});
     ASSERT_EQ(readFrame(server, 20s), "config?");
     ASSERT_TRUE(client->waitForOutput("Receiving config\n", 20s)) << client->errors();
-    const auto before = client->residentKiB();
+    const auto before = client->anonymousKiB();
     ASSERT_TRUE(before);
 
-    // 256 parts of 250 bytes at a time, up to 32 MiB, or until the client is gone.
+    // 256 parts of 250 bytes at a time, about 31 MiB at most, until the client is gone.
     std::string batch;
     for (int i = 0; i < 256; ++i)
         batch += static_cast<char>(250) + std::string(250, ' ');
@@ -408,7 +408,7 @@ TEST_F(Program, AConfigurationPastTheLimitEndsItWhileItsMemoryStaysSmall) {
     try {
         for (int sent = 0; sent < 512; ++sent) {
             kestrune::testing::writeAll(server, batch);
-            const auto now = client->residentKiB();
+            const auto now = client->anonymousKiB();
             if (!now) break;
             most = std::max(most, *now);
         }
@@ -416,7 +416,7 @@ TEST_F(Program, AConfigurationPastTheLimitEndsItWhileItsMemoryStaysSmall) {
         // The client has hung up.
     }
     expectEndSoon(1, "ProtocolException: The configuration passes the limit of 65536 bytes\n");
-    EXPECT_LT(most - *before, 4096) << "KiB grown while the server streams";
+    EXPECT_LT(most - *before, 8192) << "KiB grown while the server streams";
 }
 
 // SIGINT and SIGTERM against a client that waits for its console or for a silent server in

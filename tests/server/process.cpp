@@ -213,11 +213,11 @@ std::chrono::milliseconds ChildProcess::cpuTime() const {
     return std::chrono::milliseconds((utime + stime) * 1000 / ::sysconf(_SC_CLK_TCK));
 }
 
-std::optional<long> ChildProcess::residentKiB() const {
+std::optional<long> ChildProcess::anonymousKiB() const {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
     // A child that has ended but not been waited for has no memory line left.
     for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmRSS:")) return std::stol(line.substr(line.find(':') + 1));
+        if (line.starts_with("RssAnon:")) return std::stol(line.substr(line.find(':') + 1));
     return std::nullopt;
 }
 
