@@ -422,7 +422,7 @@ TEST_F(Program, AConfigurationPastTheLimitEndsItWhileItsMemoryStaysSmall) {
 // SIGINT and SIGTERM against a client that waits for its console or for a silent server in
 // its hand-shake: the console ends it at once, the server after a grace of 1 s; status 1.
 TEST_F(Program, AQuitSignalEndsTheStartUpWithinTwoSecondsWhateverItWaitsFor) {
-    enum class State { prompt, afterCount, insideSeed, withinConfig, unknownKey };
+    enum class State { prompt, connecting, afterCount, insideSeed, withinConfig, unknownKey };
     struct Case {
         const char* name;
         State state;
@@ -434,6 +434,8 @@ TEST_F(Program, AQuitSignalEndsTheStartUpWithinTwoSecondsWhateverItWaitsFor) {
                             "nothing more arrived within 1000 ms\n";
     const Case cases[] = {
         {"at the address prompt", State::prompt, SIGINT, atConsole},
+        {"a connect that the host drops", State::connecting, SIGTERM,
+         "QuitException: A quit signal ended the wait for the connection\n"},
         {"a silent listener", State::afterCount, SIGINT, forServer},
         {"a silent listener", State::afterCount, SIGTERM, forServer},
         {"inside the reply to seed?", State::insideSeed, SIGTERM, forServer},
@@ -442,9 +444,19 @@ TEST_F(Program, AQuitSignalEndsTheStartUpWithinTwoSecondsWhateverItWaitsFor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.sig == SIGINT ? ", SIGINT" : ", SIGTERM"));
+        // A listener whose queue is full, for the connect that waits.
+        std::uint16_t fullPort = 0;
+        Fd full, queued;
         if (c.state == State::prompt) {
             client.emplace(CLIENT_PROGRAM, std::vector<std::string>{}, dir.path());
             ASSERT_TRUE(client->waitForOutput("localhost)?\n", 20s)) << client->errors();
+        } else if (c.state == State::connecting) {
+            full = kestrune::testing::listenLoopback(fullPort, 0);
+            queued = kestrune::testing::connectLoopback(fullPort);
+            client.emplace(CLIENT_PROGRAM, std::vector<std::string>{}, dir.path());
+            client->type("127.0.0.1:" + std::to_string(fullPort));
+            ASSERT_TRUE(client->waitForOutput("port " + std::to_string(fullPort) + "\n", 20s))
+                << client->errors();
         } else {
             start();
             if (c.state == State::afterCount) {

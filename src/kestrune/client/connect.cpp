@@ -7,6 +7,7 @@
 #include "kestrune/net.hpp"
 #include "kestrune/text.hpp"
 #include "orvex/system/printable.hpp"
+#include "orvex/system/signals.hpp"
 
 #include <cstdint>
 #include <istream>
@@ -39,6 +40,18 @@ std::string_view receive(Session& s) {
                         std::to_string(quitGrace.count()) + " ms");
 }
 
+// A host that drops the connection request keeps a connect waiting for minutes; a quit
+// signal ends that wait, and the failed connect with it.
+orvex::net::TCPSocket openUnlessQuit(IPaddress server) {
+    orvex::QuitInterruptsCalls quitEndsTheConnect;
+    try {
+        if (!orvex::quitSignalled()) return orvex::net::TCPSocket::open(server);
+    } catch (const orvex::net::SDLNetException&) {
+        if (!orvex::quitSignalled()) throw;
+    }
+    throw QuitException("A quit signal ended the wait for the connection");
+}
+
 std::string_view request(Session& s, std::string_view what) {
     net::sendStr(what, s.serverSoc);
     return receive(s);
@@ -55,7 +68,7 @@ void connect(Session& s, std::istream& in, std::ostream& out) {
     // Console text: every byte outside printable ASCII escaped, the backslash kept as typed.
     out << orvex::printable(address.host) << "\nport " << net::port << std::endl;
 
-    s.serverSoc = orvex::net::TCPSocket::open(orvex::net::resolve(address.host, net::port));
+    s.serverSoc = openUnlessQuit(orvex::net::resolve(address.host, net::port));
     // The set serves the hand-shake's waits as well as the main loop's.
     s.set = SDLNet_AllocSocketSet(1);
     if (!s.set || SDLNet_TCP_AddSocket(s.set, s.serverSoc.soc) == -1)

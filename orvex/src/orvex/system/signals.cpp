@@ -1,4 +1,4 @@
-// restartCallsAfterQuitSignals and the note of an arrived quit signal.
+// restartCallsAfterQuitSignals, QuitInterruptsCalls and the note of an arrived quit signal.
 #include "orvex/system/signals.hpp"
 
 #include <cerrno>
@@ -35,7 +35,31 @@ void noteQuit(int sig, siginfo_t* info, void* context) {
     errno = savedErrno;
 }
 
+// Installs ours again with or without SA_RESTART; the two signals wait meanwhile, so that
+// no handler reads a half-changed record.
+void restartCalls(bool restart) {
+    sigset_t quits, before;
+    sigemptyset(&quits);
+    sigaddset(&quits, SIGINT);
+    sigaddset(&quits, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &quits, &before);
+    for (Chain& c : chains) {
+        if (c.sig == 0) continue;
+        c.ours.sa_flags = restart ? c.ours.sa_flags | SA_RESTART : c.ours.sa_flags & ~SA_RESTART;
+        ::sigaction(c.sig, &c.ours, nullptr);
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 } // namespace
+
+QuitInterruptsCalls::QuitInterruptsCalls() {
+    restartCalls(false);
+}
+
+QuitInterruptsCalls::~QuitInterruptsCalls() {
+    restartCalls(true);
+}
 
 void restartCallsAfterQuitSignals() {
     const int sigs[] = {SIGINT, SIGTERM};

@@ -16,4 +16,16 @@ void restartCallsAfterQuitSignals();
 // Lets a blocking wait end on a quit that the event queue would show only after it.
 bool quitSignalled();
 
+// While one lives, a quit signal that restartCallsAfterQuitSignals handles breaks off the
+// blocking call in progress with EINTR instead of letting it go on: for a call whose failure
+// ends the program anyway, such as a connect that a silent host keeps waiting for minutes.
+// Not to be nested.
+class QuitInterruptsCalls {
+public:
+    QuitInterruptsCalls();
+    QuitInterruptsCalls(const QuitInterruptsCalls&) = delete;
+    QuitInterruptsCalls& operator=(const QuitInterruptsCalls&) = delete;
+    ~QuitInterruptsCalls();
+};
+
 } // namespace orvex
