@@ -1,4 +1,4 @@
-// sendStr and receiveStr.
+// sendStr and the two forms of receiveStr.
 #include "kestrune/net.hpp"
 
 #include <stdexcept>
@@ -13,6 +13,19 @@ std::span<char> receiveSome(const orvex::net::TCPSocket& soc, std::span<char> in
     if (got.empty()) throw orvex::net::SDLNetException("Connection closed");
     return got;
 }
+
+std::optional<std::string_view> receiveFrame(const orvex::net::TCPSocket& soc, ReadWait* wait) {
+    char length = 0;
+    if (wait && !wait->untilReadable()) return std::nullopt;
+    receiveSome(soc, std::span<char>(&length, 1));
+    std::span<char> result(buffer.data(), static_cast<unsigned char>(length));
+    // Each read asks only for what is still missing, so no byte of the next frame is taken.
+    for (std::size_t filled = 0; filled < result.size();) {
+        if (wait && !wait->untilReadable()) return std::nullopt;
+        filled += receiveSome(soc, result.subspan(filled)).size();
+    }
+    return std::string_view(result.data(), result.size());
+}
 } // namespace
 
 void sendStr(std::string_view msg, const orvex::net::TCPSocket& soc) {
@@ -23,13 +36,11 @@ void sendStr(std::string_view msg, const orvex::net::TCPSocket& soc) {
 }
 
 std::string_view receiveStr(const orvex::net::TCPSocket& soc) {
-    char length = 0;
-    receiveSome(soc, std::span<char>(&length, 1));
-    std::span<char> result(buffer.data(), static_cast<unsigned char>(length));
-    // Each read asks only for what is still missing, so no byte of the next frame is taken.
-    for (std::size_t filled = 0; filled < result.size();)
-        filled += receiveSome(soc, result.subspan(filled)).size();
-    return std::string_view(result.data(), result.size());
+    return *receiveFrame(soc, nullptr);
+}
+
+std::optional<std::string_view> receiveStr(const orvex::net::TCPSocket& soc, ReadWait& wait) {
+    return receiveFrame(soc, &wait);
 }
 
 } // namespace kestrune::net

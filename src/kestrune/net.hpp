@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kestrune::net {
@@ -22,5 +23,21 @@ void sendStr(std::string_view msg, const orvex::net::TCPSocket& soc);
 // Receives the next whole frame. The text stays valid until the next receive. Fails with
 // "Connection closed" when the connection ends before the frame is complete.
 std::string_view receiveStr(const orvex::net::TCPSocket& soc);
+
+// What a receive does before each of its reads: wait until the connection has bytes or its
+// end to read, or give up. A caller that must stay responsive while its peer is silent waits
+// in slices of its own and looks at other things between them.
+class ReadWait {
+public:
+    // True once a read will not block; false to give up the frame.
+    virtual bool untilReadable() = 0;
+
+protected:
+    ~ReadWait() = default;
+};
+
+// receiveStr that calls `wait` before each read: the length byte and every later segment.
+// Nothing when the wait gives up; the bytes of the frame read so far are then lost.
+std::optional<std::string_view> receiveStr(const orvex::net::TCPSocket& soc, ReadWait& wait);
 
 } // namespace kestrune::net

@@ -170,13 +170,17 @@ TEST(ParseConfig, AnUnknownKeyWaitsForOneConsoleLineAndEnds) {
         const char* what;
         std::string text;
         std::string key;
+        std::string shown;  // the key on the console line
         std::string before; // the lines of the keys applied before it
     };
     const Case cases[] = {
-        {"another case", "Map map2", "Map", ""},
-        {"a byte order mark", "\xEF\xBB\xBFmode s\r", "\xEF\xBB\xBFmode", ""},
-        {"a key alone", "goldlist", "goldlist", ""},
-        {"after applied keys", "mode s\rgoldList miniBall\rfoo 1\rmap map2\r", "foo",
+        {"another case", "Map map2", "Map", "Map", ""},
+        {"a byte order mark", "\xEF\xBB\xBFmode s\r", "\xEF\xBB\xBFmode", "\\xef\\xbb\\xbfmode", ""},
+        {"terminal controls", "\x1b[31mevil\x1b[0m 1", "\x1b[31mevil\x1b[0m",
+         "\\x1b[31mevil\\x1b[0m", ""},
+        {"a backslash", "a\\b 1", "a\\b", "a\\b", ""},
+        {"a key alone", "goldlist", "goldlist", "goldlist", ""},
+        {"after applied keys", "mode s\rgoldList miniBall\rfoo 1\rmap map2\r", "foo", "foo",
          "New gl length: 1\n"},
     };
     for (const Case& c : cases) {
@@ -189,10 +193,11 @@ TEST(ParseConfig, AnUnknownKeyWaitsForOneConsoleLineAndEnds) {
             parseConfig(world, c.text, map, out, in);
             ADD_FAILURE() << "no failure";
         } catch (const ConfigException& e) {
-            // The report escapes the key; the console line shows it as it stands.
+            // The report escapes the key, its backslashes too; the console line escapes
+            // only what no terminal should take as it stands.
             EXPECT_EQ(e.what(), "Unknown commmand: " + printableText(c.key));
         }
-        EXPECT_EQ(out.str(), c.before + "Unknown commmand: " + c.key + "\n");
+        EXPECT_EQ(out.str(), c.before + "Unknown commmand: " + c.shown + "\n");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not read\n");
         EXPECT_EQ(map, "map1") << "the line after the unknown key is not applied";
     }

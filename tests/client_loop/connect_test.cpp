@@ -10,6 +10,7 @@
 #include "kestrune/text.hpp"
 #include "support/wire.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -113,6 +114,14 @@ private:
 
 using Dialogue = std::vector<ScriptedServer::Step>;
 const ScriptedServer::Step hangUp{};
+
+// Configuration parts of blanks, at most 255 bytes each, `bytes` in all.
+std::vector<std::string> blankConfig(std::size_t bytes) {
+    std::vector<std::string> parts;
+    for (; bytes > 0; bytes -= parts.back().size())
+        parts.emplace_back(std::min<std::size_t>(bytes, 255), ' ');
+    return parts;
+}
 
 Dialogue handshake(std::string count, std::string me, std::string seed,
                    std::vector<std::string> config) {
@@ -317,6 +326,25 @@ TEST_F(Connect, TakesACountUpToTheLimit) {
     EXPECT_EQ(fake.received().back(), "ok");
 }
 
+TEST_F(Connect, TakesAConfigurationTextUpToTheLimitAndNoByteMore) {
+    for (std::size_t bytes : {maxConfigBytes, maxConfigBytes + 1}) {
+        SCOPED_TRACE(bytes);
+        const bool within = bytes <= maxConfigBytes;
+        ScriptedServer fake(handshake("1", "0", "1", blankConfig(bytes)));
+        out.str("");
+        console.str("127.0.0.1:" + std::to_string(fake.port()) + "\n");
+        try {
+            connect(session, console, out);
+            EXPECT_TRUE(within) << "the hand-shake went through";
+        } catch (const ProtocolException& e) {
+            EXPECT_FALSE(within) << e.what();
+            EXPECT_STREQ(e.what(), "The configuration passes the limit of 65536 bytes");
+        }
+        closeClient();
+        EXPECT_EQ(fake.received().back(), within ? "ok" : "config?");
+    }
+}
+
 TEST_F(Connect, RefusesAnswersItCannotUse) {
     const auto& refused = typeid(ProtocolException);
     const auto& notANumber = typeid(ConvException);
@@ -346,6 +374,8 @@ TEST_F(Connect, RefusesAnswersItCannotUse) {
         {"a negative seed", handshake("1", "0", "-1", {}), &notANumber, "Seed: -1", 3},
         {"a signed seed", handshake("1", "0", "+7", {}), &notANumber, "Seed: +7", 3},
         {"a seed with a blank", handshake("1", "0", "4 2", {}), &notANumber, "Seed: 4 2", 3},
+        {"a seed with terminal controls", handshake("1", "0", "\x1b]0;owned\x07\x1b[2J12", {}),
+         &notANumber, "Seed: \\x1b]0;owned\\x07\\x1b[2J12", 3},
         {"a hang-up instead of the seed", {{"count?", {"1"}}, {"me?", {"0"}}}, &hungUp, nullptr, 3},
         {"a hang-up within the configuration",
          {{"count?", {"1"}}, {"me?", {"0"}}, {"seed?", {"1"}}, {"config?", {"mode s\r"}}, hangUp},

@@ -5,6 +5,7 @@
 #include "support/wire.hpp"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -84,15 +86,15 @@ protected:
             writeFrame(server, r);
     }
 
-    // Sends `sig` while the client waits for the server, then checks for a second that it
-    // keeps waiting without spinning.
+    // Sends `sig` while the client waits for the server, then checks for 300 ms, well within
+    // the grace that the server gets, that it keeps waiting without spinning.
     void signalWhileItWaits(int sig) {
         std::this_thread::sleep_for(300ms);
         ASSERT_EQ(::kill(client->pid(), sig), 0);
         const auto before = client->cpuTime();
-        std::this_thread::sleep_for(1s);
+        std::this_thread::sleep_for(300ms);
         ASSERT_TRUE(running()) << "the signal ended the client at once: " << client->errors();
-        EXPECT_LT(client->cpuTime() - before, 200ms) << "the client spins while it waits";
+        EXPECT_LT(client->cpuTime() - before, 150ms) << "the client spins while it waits";
     }
 
     // The end that must follow within 2 s of the server's last bytes or of its hang-up.
@@ -157,16 +159,17 @@ TEST_F(Program, PlaysAndEndsOnePassAfterSigtermWithStatus0) {
     for (const char* other : {"_l_", "j_s", "___"})
         cycle(other);
 
-    // The client now waits in its next pass; the signal is seen only after that pass.
+    // The client now waits in its next pass; the signal is seen only after that pass. The
+    // server's messages all come well within the grace that the signal leaves it.
     std::this_thread::sleep_for(300ms);
     ASSERT_EQ(::kill(client->pid(), SIGTERM), 0);
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(running()) << "the client did not finish the pass in progress";
     writeFrame(server, "GoOn");
     EXPECT_EQ(readFrame(server, 20s), "___");
 
     // One more pass, which waits for its message and reads the whole relayed pair.
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(running()) << "the client ended without its last pass";
     writeFrame(server, "0");
     std::this_thread::sleep_for(100ms);
@@ -269,7 +272,7 @@ TEST_F(Program, ASignalDuringTheHandShakeLosesNothingAndQuitsAfterTheFirstPass) 
                 ASSERT_EQ(frameOrNothing(server, 2s), "ok");
                 ASSERT_TRUE(client->waitForOutput("main loop\n", 20s)) << client->errors();
                 // The quit waits for the first drain; the pass after it still runs in full.
-                std::this_thread::sleep_for(300ms);
+                std::this_thread::sleep_for(100ms);
                 EXPECT_TRUE(running()) << "the client ended without its last pass";
                 writeFrame(server, "GoOn");
                 EXPECT_EQ(frameOrNothing(server, 2s), "___");
@@ -295,7 +298,7 @@ TEST_F(Program, ASignalBetweenTwoSegmentsOfAMessageLosesNothing) {
         } else {
             kestrune::testing::writeAll(server, "On");
             EXPECT_EQ(frameOrNothing(server, 2s), "___") << "the joined \"GoOn\" was not seen";
-            std::this_thread::sleep_for(300ms);
+            std::this_thread::sleep_for(100ms);
             EXPECT_TRUE(running()) << "the client ended without its last pass";
             writeFrame(server, "0");
             writeFrame(server, "j__");
@@ -327,6 +330,204 @@ TEST_F(Program, ServerTextInTheFailureReportIsEscapedWhole) {
         ASSERT_NO_FATAL_FAILURE(replyWith(c.inPlay, c.messages));
         expectFailure(c.report);
         EXPECT_EQ(client->errors().find_first_of(std::string("\x1b\x07\0", 3)), std::string::npos);
+        client.reset();
+    }
+}
+
+// Whether every byte of `text` is printable ASCII or a line feed.
+bool plainLines(const std::string& text) {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c != '\n' && (byte < 0x20 || byte > 0x7e)) return false;
+    }
+    return true;
+}
+
+TEST_F(Program, OutsideTextOnItsConsoleLinesIsEscaped) {
+    enum class Route { address, seed, key };
+    struct Case {
+        const char* name;
+        Route route;
+        std::string text;
+        std::string line; // the console line that shows it
+        const char* report;
+    };
+    const Case cases[] = {
+        {"terminal controls in the host", Route::address, "\x1b]0;owned\x07\x1b[2Jhost",
+         "\\x1b]0;owned\\x07\\x1b[2Jhost", "SDLNetException: Cannot resolve host"},
+        {"terminal controls in the seed", Route::seed, "\x1b]0;owned\x07\x1b[2J12",
+         "Seed: \\x1b]0;owned\\x07\\x1b[2J12", "ConvException: "},
+        {"a NUL and high bytes in the seed", Route::seed, std::string("4\0\xff\x80" "2", 5),
+         "Seed: 4\\x00\\xff\\x802", "ConvException: "},
+        {"colours in a key", Route::key, "\x1b[31mevil\x1b[0m",
+         "Unknown commmand: \\x1b[31mevil\\x1b[0m", "ConfigException: "},
+        {"UTF-8 and a delete in a key", Route::key, "\xc3\xa9t\xc3\xa9\x7f",
+         "Unknown commmand: \\xc3\\xa9t\\xc3\\xa9\\x7f", "ConfigException: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.route == Route::address) {
+            client.emplace(CLIENT_PROGRAM, std::vector<std::string>{}, dir.path());
+            client->type(c.text + ":" + std::to_string(port));
+        } else {
+            start();
+            answer("count?", {"2"});
+            answer("me?", {"1"});
+            answer("seed?", {c.route == Route::seed ? c.text : "42"});
+            if (c.route == Route::key) {
+                answer("config?", {"map tiny\r", c.text + " 1\r", "."});
+                ASSERT_TRUE(client->waitForOutput("Unknown commmand: ", 20s)) << client->errors();
+                client->type("");
+            }
+        }
+        expectFailure(c.report);
+        const auto lines = linesOf(client->output());
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), c.line) != lines.end())
+            << "no line " << c.line << " in\n" << client->output();
+        EXPECT_TRUE(plainLines(client->output())) << client->output();
+        EXPECT_TRUE(plainLines(client->errors())) << client->errors();
+        client.reset();
+    }
+}
+
+TEST_F(Program, AConfigurationPastTheLimitEndsItWhileItsMemoryStaysSmall) {
+    start();
+    answer("count?", {"2"});
+    answer("me?", {"1"});
+    answer("seed?", {"42"});
+    ASSERT_EQ(readFrame(server, 20s), "config?");
+    ASSERT_TRUE(client->waitForOutput("Receiving config\n", 20s)) << client->errors();
+    const auto before = client->anonymousKiB();
+    ASSERT_TRUE(before);
+
+    // 256 parts of 250 bytes at a time, about 31 MiB at most, until the client is gone.
+    std::string batch;
+    for (int i = 0; i < 256; ++i)
+        batch += static_cast<char>(250) + std::string(250, ' ');
+    long most = *before;
+    try {
+        for (int sent = 0; sent < 512; ++sent) {
+            kestrune::testing::writeAll(server, batch);
+            const auto now = client->anonymousKiB();
+            if (!now) break;
+            most = std::max(most, *now);
+        }
+    } catch (const std::system_error&) {
+        // The client has hung up.
+    }
+    expectEndSoon(1, "ProtocolException: The configuration passes the limit of 65536 bytes\n");
+    EXPECT_LT(most - *before, 8192) << "KiB grown while the server streams";
+}
+
+// SIGINT and SIGTERM against a client that waits for its console or for a silent server in
+// its hand-shake: the console ends it at once, the server after a grace of 1 s; status 1.
+TEST_F(Program, AQuitSignalEndsTheStartUpWithinTwoSecondsWhateverItWaitsFor) {
+    enum class State { prompt, connecting, afterCount, insideSeed, withinConfig, unknownKey };
+    struct Case {
+        const char* name;
+        State state;
+        int sig;
+        const char* report;
+    };
+    const char* atConsole = "QuitException: A quit signal ended the wait for a console line\n";
+    const char* forServer = "QuitException: A quit signal ended the wait for the server: "
+                            "nothing more arrived within 1000 ms\n";
+    const Case cases[] = {
+        {"at the address prompt", State::prompt, SIGINT, atConsole},
+        {"a connect that the host drops", State::connecting, SIGTERM,
+         "QuitException: A quit signal ended the wait for the connection\n"},
+        {"a silent listener", State::afterCount, SIGINT, forServer},
+        {"a silent listener", State::afterCount, SIGTERM, forServer},
+        {"inside the reply to seed?", State::insideSeed, SIGTERM, forServer},
+        {"within the configuration", State::withinConfig, SIGINT, forServer},
+        {"at the console after an unknown key", State::unknownKey, SIGTERM, atConsole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.sig == SIGINT ? ", SIGINT" : ", SIGTERM"));
+        // A listener whose queue is full, for the connect that waits.
+        std::uint16_t fullPort = 0;
+        Fd full, queued;
+        if (c.state == State::prompt) {
+            client.emplace(CLIENT_PROGRAM, std::vector<std::string>{}, dir.path());
+            ASSERT_TRUE(client->waitForOutput("localhost)?\n", 20s)) << client->errors();
+        } else if (c.state == State::connecting) {
+            full = kestrune::testing::listenLoopback(fullPort, 0);
+            queued = kestrune::testing::connectLoopback(fullPort);
+            client.emplace(CLIENT_PROGRAM, std::vector<std::string>{}, dir.path());
+            client->type("127.0.0.1:" + std::to_string(fullPort));
+            ASSERT_TRUE(client->waitForOutput("port " + std::to_string(fullPort) + "\n", 20s))
+                << client->errors();
+        } else {
+            start();
+            if (c.state == State::afterCount) {
+                ASSERT_EQ(readFrame(server, 20s), "count?");
+            } else {
+                answer("count?", {"2"});
+                answer("me?", {"1"});
+                if (c.state == State::insideSeed) {
+                    ASSERT_EQ(readFrame(server, 20s), "seed?");
+                    kestrune::testing::writeAll(server, "\x02" "4");
+                } else {
+                    answer("seed?", {"42"});
+                    answer("config?", c.state == State::withinConfig
+                                          ? std::vector<std::string>{"map tiny\r"}
+                                          : std::vector<std::string>{"x 1\r", "."});
+                }
+            }
+        }
+        if (c.state == State::unknownKey) {
+            ASSERT_TRUE(client->waitForOutput("Unknown commmand: x\n", 20s)) << client->errors();
+        }
+        std::this_thread::sleep_for(200ms);
+        ASSERT_EQ(::kill(client->pid(), c.sig), 0);
+        expectEndSoon(1, c.report);
+        client.reset();
+    }
+}
+
+// The same in play, where a quit is a normal end: status 0 and nothing on standard error.
+TEST_F(Program, AQuitSignalEndsAStalledMatchWithinTwoSecondsWithStatus0) {
+    enum class State { betweenMessages, insideAMessage, afterAnIndex, lastPass };
+    struct Case {
+        const char* name;
+        State state;
+        int sig;
+    };
+    const Case cases[] = {
+        {"between two messages", State::betweenMessages, SIGTERM},
+        {"between two messages", State::betweenMessages, SIGINT},
+        {"inside a message", State::insideAMessage, SIGINT},
+        {"after a relayed index", State::afterAnIndex, SIGTERM},
+        // The grace runs from the signal, not from the pass that the quit event leaves.
+        {"in the pass after the quit event", State::lastPass, SIGINT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.sig == SIGINT ? ", SIGINT" : ", SIGTERM"));
+        start();
+        join();
+        cycle("___");
+        if (c.state == State::insideAMessage) kestrune::testing::writeAll(server, "\x04Go");
+        if (c.state == State::afterAnIndex) {
+            writeFrame(server, "GoOn");
+            ASSERT_EQ(readFrame(server, 20s), "___");
+            writeFrame(server, "0");
+        }
+        std::this_thread::sleep_for(200ms);
+        const auto signalled = std::chrono::steady_clock::now();
+        ASSERT_EQ(::kill(client->pid(), c.sig), 0);
+        if (c.state == State::lastPass) {
+            std::this_thread::sleep_for(200ms);
+            writeFrame(server, "GoOn");
+            ASSERT_EQ(frameOrNothing(server, 2s), "___");
+        }
+        const auto end = client->wait(std::chrono::duration_cast<std::chrono::milliseconds>(
+            signalled + 2s - std::chrono::steady_clock::now()));
+        EXPECT_TRUE(end) << "still running 2 s after the signal";
+        if (end) {
+            EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
+            EXPECT_EQ(end->code, 0);
+        }
+        EXPECT_EQ(client->errors(), "");
         client.reset();
     }
 }

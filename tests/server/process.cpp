@@ -213,6 +213,14 @@ std::chrono::milliseconds ChildProcess::cpuTime() const {
     return std::chrono::milliseconds((utime + stime) * 1000 / ::sysconf(_SC_CLK_TCK));
 }
 
+std::optional<long> ChildProcess::anonymousKiB() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    // A child that has ended but not been waited for has no memory line left.
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("RssAnon:")) return std::stol(line.substr(line.find(':') + 1));
+    return std::nullopt;
+}
+
 long ChildProcess::mainThreadWakeUps() const {
     const std::string id = std::to_string(pid_);
     std::ifstream status("/proc/" + id + "/task/" + id + "/status");

@@ -63,6 +63,10 @@ public:
     // Processor time the child has used so far.
     std::chrono::milliseconds cpuTime() const;
 
+    // The child's resident anonymous memory (heap, stacks; not the pages of its program
+    // files) in KiB now; nothing once it has ended.
+    std::optional<long> anonymousKiB() const;
+
     // How often the child's main thread has gone to sleep and woken again so far.
     long mainThreadWakeUps() const;
 

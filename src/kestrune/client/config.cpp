@@ -2,6 +2,7 @@
 #include "kestrune/client/config.hpp"
 
 #include "kestrune/text.hpp"
+#include "orvex/system/printable.hpp"
 #include "plix/base.hpp"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ void parseConfig(game::World& world, std::string_view text, std::string& globalM
         const bool known = key == "mode" || key == "map" || key == "winPoints" ||
                            key == "goldList" || key == "silverList";
         if (!known) {
-            out << "Unknown commmand: " << key.bytes() << std::endl;
+            out << "Unknown commmand: " << orvex::printable(key.bytes()) << std::endl;
             std::string ignored;
             std::getline(in, ignored);
             throw ConfigException("Unknown commmand: " + printableText(key.toString()));

@@ -22,9 +22,10 @@ public:
 // "winPoints", "goldList", "silverList") and its second the value; more elements are
 // ignored, a later line wins. The map name goes to `globalMapName`; each list key prints its
 // new length on `out`. A key that is none of the five is printed on `out` as "Unknown
-// commmand: KEY", one line is read from `in`, and ConfigException ends the client. A key
-// without a value, an empty mode or a weapon name that is not built in raises
-// ConfigException; a bad winPoints number ConvException; malformed PLIX the reader's failure.
+// commmand: KEY", every byte of KEY outside printable ASCII escaped, one line is read from
+// `in`, and ConfigException ends the client. A key without a value, an empty mode or a
+// weapon name that is not built in raises ConfigException; a bad winPoints number
+// ConvException; malformed PLIX the reader's failure.
 void parseConfig(game::World& world, std::string_view text, std::string& globalMapName,
                  std::ostream& out, std::istream& in);
 

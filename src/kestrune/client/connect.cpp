@@ -2,9 +2,12 @@
 #include "kestrune/client/connect.hpp"
 
 #include "kestrune/client/config.hpp"
+#include "kestrune/client/server_wait.hpp"
 #include "kestrune/limits.hpp"
 #include "kestrune/net.hpp"
 #include "kestrune/text.hpp"
+#include "orvex/system/printable.hpp"
+#include "orvex/system/signals.hpp"
 
 #include <cstdint>
 #include <istream>
@@ -26,9 +29,32 @@ Address parseAddress(std::string_view answer, std::uint16_t defaultPort) {
 
 namespace {
 
+// The hand-shake has no time-out of its own; its slices only let a quit signal be seen.
+constexpr std::uint32_t handShakeSlice = 100;
+
+std::string_view receive(Session& s) {
+    ServerWait wait(s, handShakeSlice);
+    if (auto text = net::receiveStr(s.serverSoc, wait)) return *text;
+    throw QuitException("A quit signal ended the wait for the server: nothing more arrived "
+                        "within " +
+                        std::to_string(quitGrace.count()) + " ms");
+}
+
+// A host that drops the connection request keeps a connect waiting for minutes; a quit
+// signal ends that wait, and the failed connect with it.
+orvex::net::TCPSocket openUnlessQuit(IPaddress server) {
+    orvex::QuitInterruptsCalls quitEndsTheConnect;
+    try {
+        if (!orvex::quitSignalled()) return orvex::net::TCPSocket::open(server);
+    } catch (const orvex::net::SDLNetException&) {
+        if (!orvex::quitSignalled()) throw;
+    }
+    throw QuitException("A quit signal ended the wait for the connection");
+}
+
 std::string_view request(Session& s, std::string_view what) {
     net::sendStr(what, s.serverSoc);
-    return net::receiveStr(s.serverSoc);
+    return receive(s);
 }
 
 } // namespace
@@ -39,9 +65,14 @@ void connect(Session& s, std::istream& in, std::ostream& out) {
     if (!std::getline(in, line)) throw ProtocolException("No server address on the console");
     Address address = parseAddress(trim(line), net::port);
     net::port = address.port;
-    out << address.host << "\nport " << net::port << std::endl;
+    // Console text: every byte outside printable ASCII escaped, the backslash kept as typed.
+    out << orvex::printable(address.host) << "\nport " << net::port << std::endl;
 
-    s.serverSoc = orvex::net::TCPSocket::open(orvex::net::resolve(address.host, net::port));
+    s.serverSoc = openUnlessQuit(orvex::net::resolve(address.host, net::port));
+    // The set serves the hand-shake's waits as well as the main loop's.
+    s.set = SDLNet_AllocSocketSet(1);
+    if (!s.set || SDLNet_TCP_AddSocket(s.set, s.serverSoc.soc) == -1)
+        throw orvex::net::SDLNetException();
     out << "Connection: " << std::uppercase << std::hex
         << reinterpret_cast<std::uintptr_t>(s.serverSoc.soc) << std::dec << std::endl;
 
@@ -64,21 +95,21 @@ void connect(Session& s, std::istream& in, std::ostream& out) {
                                 " of " + std::to_string(count) + " players");
 
     std::string_view seedText = request(s, "seed?");
-    out << "Seed: " << seedText << std::endl;
+    out << "Seed: " << orvex::printable(seedText) << std::endl;
     world.rnd = std::mt19937(toNumber<std::uint32_t>(seedText));
 
     net::sendStr("config?", s.serverSoc);
     out << "Receiving config" << std::endl;
     std::string config;
-    for (std::string_view part; (part = net::receiveStr(s.serverSoc)) != ".";)
+    for (std::string_view part; (part = receive(s)) != ".";) {
+        if (part.size() > maxConfigBytes - config.size())
+            throw ProtocolException("The configuration passes the limit of " +
+                                    std::to_string(maxConfigBytes) + " bytes");
         config += part;
+    }
     parseConfig(world, config, s.globalMapName, out, in);
 
     net::sendStr("ok", s.serverSoc);
-
-    s.set = SDLNet_AllocSocketSet(1);
-    if (!s.set || SDLNet_TCP_AddSocket(s.set, s.serverSoc.soc) == -1)
-        throw orvex::net::SDLNetException();
 }
 
 } // namespace kestrune::client

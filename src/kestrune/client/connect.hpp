@@ -17,8 +17,11 @@ struct Address {
 };
 Address parseAddress(std::string_view answer, std::uint16_t defaultPort);
 
-// Asks for the address on `out` / `in`, connects, asks "count?", "me?", "seed?" and
-// "config?", applies the configuration, sends "ok" and makes the socket set.
+// Asks for the address on `out` / `in`, connects, makes the socket set, asks "count?", "me?",
+// "seed?" and "config?", applies the configuration and sends "ok". Console and server text
+// in its lines is escaped. A configuration text over maxConfigBytes raises ProtocolException
+// as soon as it passes the bound. A quit signal raises QuitException: at once at the console
+// prompt or in the connect, in a wait for the server once the grace has passed unanswered.
 void connect(Session& session, std::istream& in, std::ostream& out);
 
 } // namespace kestrune::client

@@ -5,6 +5,7 @@
 #include "kestrune/client/draw.hpp"
 #include "kestrune/client/input.hpp"
 #include "kestrune/client/own_player.hpp"
+#include "kestrune/client/server_wait.hpp"
 #include "kestrune/game/tick.hpp"
 #include "kestrune/net.hpp"
 #include "kestrune/text.hpp"
@@ -14,6 +15,11 @@
 #include <string>
 
 namespace kestrune::client {
+
+namespace {
+// The slices of the wait for the server's next message.
+constexpr std::uint32_t pollSlice = 5;
+} // namespace
 
 orvex::KeyboardState PassHooks::keys() {
     return orvex::getKeyboardState();
@@ -37,19 +43,25 @@ void MainLoop::looping() {
     draw(display, cam, world, session->pictures, SDL_GetTicks());
     SDL_RenderPresent(display);
 
-    // A positive count and the error result -1 both end the wait; the ready test tells.
-    while (SDLNet_CheckSockets(session->set, 5) == 0) {
+    // A server still silent when the grace after a quit signal ends: a quit in play is a
+    // normal end, so the pump just stops.
+    ServerWait wait(*session, pollSlice);
+    const auto msg = net::receiveStr(session->serverSoc, wait);
+    if (!msg) {
+        keepLooping = false;
+        return;
     }
-    if (!SDLNet_SocketReady(session->serverSoc.soc))
-        throw ProtocolException(std::string("Waiting for the server failed: ") + SDLNet_GetError());
-
-    std::string_view msg = net::receiveStr(session->serverSoc);
-    if (msg != "GoOn") {
-        auto plnr = toNumber<std::int32_t>(msg);
+    if (*msg != "GoOn") {
+        auto plnr = toNumber<std::int32_t>(*msg);
         if (plnr == world.myself)
             throw ProtocolException("The server relayed the own input of player " +
                                     std::to_string(plnr));
-        handleMessage(world, net::receiveStr(session->serverSoc), plnr);
+        const auto input = net::receiveStr(session->serverSoc, wait);
+        if (!input) {
+            keepLooping = false;
+            return;
+        }
+        handleMessage(world, *input, plnr);
         return;
     }
 

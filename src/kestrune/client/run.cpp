@@ -2,6 +2,7 @@
 #include "kestrune/client/run.hpp"
 
 #include "kestrune/client/connect.hpp"
+#include "kestrune/client/console_input.hpp"
 #include "kestrune/client/draw.hpp"
 #include "kestrune/client/map.hpp"
 #include "orvex/events/event_loop.hpp"
@@ -19,12 +20,16 @@ namespace kestrune::client {
 void runClient(PassHooks& hooks) {
     orvex::initSDL();
     // Ctrl-C and SIGTERM stay a quit event, seen between two passes, and never break off a
-    // receive or a send.
+    // receive or a send; the waits for the console and the server see them at once.
     orvex::restartCallsAfterQuitSignals();
     orvex::net::initNet();
     // One session for the life of the program: nothing is released at the end.
     static Session session;
-    connect(session, std::cin, std::cout);
+    static ConsoleInput consoleInput;
+    static std::istream console(&consoleInput);
+    // The quit that ends a console wait reaches the caller instead of a failed read.
+    console.exceptions(std::ios::badbit);
+    connect(session, console, std::cout);
     SDL_Window* window = orvex::createCenteredWindow("Kestrune", viewW, viewH, 0);
     SDL_Renderer* display = orvex::createRenderer(window, 0);
     load(display, session.globalMapName, session.world, session.pictures);

@@ -6,7 +6,7 @@
 namespace kestrune::client {
 
 // Starts SDL and SDL2_net, connects on the console, opens the window, loads the map and runs
-// the main loop with `hooks` until the window is closed.
+// the main loop with `hooks` until the window is closed or a quit signal ends it.
 void runClient(PassHooks& hooks);
 
 } // namespace kestrune::client

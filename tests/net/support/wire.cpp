@@ -86,11 +86,11 @@ std::uint16_t freePort() {
     throw std::runtime_error("no free port below " + std::to_string(lowestEphemeral));
 }
 
-Fd listenLoopback(std::uint16_t& port) {
+Fd listenLoopback(std::uint16_t& port, int backlog) {
     Fd fd = tcpSocket();
     sockaddr_in adr = loopback(0);
     if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&adr), sizeof adr) != 0) fail("bind");
-    if (::listen(fd.get(), 16) != 0) fail("listen");
+    if (::listen(fd.get(), backlog) != 0) fail("listen");
     port = boundPort(fd);
     return fd;
 }

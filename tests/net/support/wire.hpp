@@ -35,8 +35,10 @@ private:
 // A port that was free a moment ago (bound and released again).
 std::uint16_t freePort();
 
-// A socket listening on 127.0.0.1 at an ephemeral port, which it reports.
-Fd listenLoopback(std::uint16_t& port);
+// A socket listening on 127.0.0.1 at an ephemeral port, which it reports. Once its queue
+// of connections not yet accepted holds more than `backlog`, the system drops every further
+// request, and the connect waits.
+Fd listenLoopback(std::uint16_t& port, int backlog = 16);
 
 Fd acceptOne(const Fd& listener);
 

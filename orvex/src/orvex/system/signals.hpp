@@ -1,13 +1,31 @@
-// Keeping blocking calls alive across the quit signals that SDL2 catches.
+// Keeping blocking calls alive across the quit signals that SDL2 catches, and noting them.
 #pragma once
 
 namespace orvex {
 
 // SDL2 catches SIGINT and SIGTERM to turn them into a quit event, but installs its handlers
 // without SA_RESTART, so a signal makes a blocked receive or send fail with EINTR, which
-// SDL2_net does not recover from. Installs the handlers found for these two signals again,
-// with SA_RESTART. A signal left at its default or ignored (a program that told SDL2 to keep
-// its hands off the signals) stays as it is. To be called right after SDL_Init.
+// SDL2_net does not recover from. Puts a handler of ours, with SA_RESTART, in front of each
+// handler found for these two signals: it notes the signal for quitSignalled and then hands
+// it to SDL2's handler, so the quit event still comes at the next drain. A signal left at
+// its default or ignored (a program that told SDL2 to keep its hands off the signals) stays
+// as it is. To be called right after SDL_Init.
 void restartCallsAfterQuitSignals();
+
+// Whether SIGINT or SIGTERM has reached a handler of ours since the start of the program.
+// Lets a blocking wait end on a quit that the event queue would show only after it.
+bool quitSignalled();
+
+// While one lives, a quit signal that restartCallsAfterQuitSignals handles breaks off the
+// blocking call in progress with EINTR instead of letting it go on: for a call whose failure
+// ends the program anyway, such as a connect that a silent host keeps waiting for minutes.
+// Not to be nested.
+class QuitInterruptsCalls {
+public:
+    QuitInterruptsCalls();
+    QuitInterruptsCalls(const QuitInterruptsCalls&) = delete;
+    QuitInterruptsCalls& operator=(const QuitInterruptsCalls&) = delete;
+    ~QuitInterruptsCalls();
+};
 
 } // namespace orvex
