@@ -32,6 +32,14 @@ void closeFd(int& fd) {
     fd = -1;
 }
 
+// The number after `key` in a /proc status file; nothing when the file has no such line.
+std::optional<long> statusNumber(const std::string& file, std::string_view key) {
+    std::ifstream status(file);
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(key)) return std::stol(line.substr(key.size()));
+    return std::nullopt;
+}
+
 Ending ending(int status) {
     if (WIFEXITED(status)) return {true, WEXITSTATUS(status)};
     return {false, WTERMSIG(status)};
@@ -214,19 +222,15 @@ std::chrono::milliseconds ChildProcess::cpuTime() const {
 }
 
 std::optional<long> ChildProcess::anonymousKiB() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
     // A child that has ended but not been waited for has no memory line left.
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("RssAnon:")) return std::stol(line.substr(line.find(':') + 1));
-    return std::nullopt;
+    return statusNumber("/proc/" + std::to_string(pid_) + "/status", "RssAnon:");
 }
 
 long ChildProcess::mainThreadWakeUps() const {
     const std::string id = std::to_string(pid_);
-    std::ifstream status("/proc/" + id + "/task/" + id + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("voluntary_ctxt_switches:"))
-            return std::stol(line.substr(line.find(':') + 1));
+    if (auto count =
+            statusNumber("/proc/" + id + "/task/" + id + "/status", "voluntary_ctxt_switches:"))
+        return *count;
     throw std::runtime_error("no context switch count for process " + id);
 }
 

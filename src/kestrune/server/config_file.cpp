@@ -40,15 +40,18 @@ std::vector<std::string> configLines() {
                                   "' gives more than " + std::to_string(maxConfigBytes) +
                                   " bytes of configuration text, more than a player takes");
     };
+    auto endLine = [&] {
+        if (line.empty() || line.back() != '\r') line.push_back('\r');
+        sent += line.size();
+        if (sent > maxConfigBytes) throw tooLong();
+        lines.push_back(std::move(line));
+        line.clear();
+    };
     bool readAny = false;
     for (int c; (c = std::fgetc(config.get())) != EOF;) {
         readAny = true;
         if (c == '\n') {
-            if (line.empty() || line.back() != '\r') line.push_back('\r');
-            sent += line.size();
-            if (sent > maxConfigBytes) throw tooLong();
-            lines.push_back(std::move(line));
-            line.clear();
+            endLine();
         } else {
             line.push_back(static_cast<char>(c));
             // A file without end (a device) stops here too.
@@ -60,11 +63,8 @@ std::vector<std::string> configLines() {
         if (!readAny) throw openFailure(errno);
         throw Unreadable("Cannot read file `" + configFileName + "'");
     }
-    if (!line.empty()) {
-        if (line.back() != '\r') line.push_back('\r');
-        if (sent + line.size() > maxConfigBytes) throw tooLong();
-        lines.push_back(std::move(line));
-    }
+    // A last line without a line feed is a line too; the end of the file adds none.
+    if (!line.empty()) endLine();
     return lines;
 }
 
