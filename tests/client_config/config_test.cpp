@@ -175,7 +175,8 @@ TEST(ParseConfig, AnUnknownKeyWaitsForOneConsoleLineAndEnds) {
     };
     const Case cases[] = {
         {"another case", "Map map2", "Map", "Map", ""},
-        {"a byte order mark", "\xEF\xBB\xBFmode s\r", "\xEF\xBB\xBFmode", "\\xef\\xbb\\xbfmode", ""},
+        {"a byte order mark", "\xEF\xBB\xBFmode s\r", "\xEF\xBB\xBFmode", "\\xef\\xbb\\xbfmode",
+         ""},
         {"terminal controls", "\x1b[31mevil\x1b[0m 1", "\x1b[31mevil\x1b[0m",
          "\\x1b[31mevil\\x1b[0m", ""},
         {"a backslash", "a\\b 1", "a\\b", "a\\b", ""},

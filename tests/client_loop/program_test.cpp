@@ -357,7 +357,10 @@ TEST_F(Program, OutsideTextOnItsConsoleLinesIsEscaped) {
          "\\x1b]0;owned\\x07\\x1b[2Jhost", "SDLNetException: Cannot resolve host"},
         {"terminal controls in the seed", Route::seed, "\x1b]0;owned\x07\x1b[2J12",
          "Seed: \\x1b]0;owned\\x07\\x1b[2J12", "ConvException: "},
-        {"a NUL and high bytes in the seed", Route::seed, std::string("4\0\xff\x80" "2", 5),
+        {"a NUL and high bytes in the seed", Route::seed,
+         std::string("4\0\xff\x80"
+                     "2",
+                     5),
          "Seed: 4\\x00\\xff\\x802", "ConvException: "},
         {"colours in a key", Route::key, "\x1b[31mevil\x1b[0m",
          "Unknown commmand: \\x1b[31mevil\\x1b[0m", "ConfigException: "},
@@ -383,7 +386,8 @@ TEST_F(Program, OutsideTextOnItsConsoleLinesIsEscaped) {
         expectFailure(c.report);
         const auto lines = linesOf(client->output());
         EXPECT_TRUE(std::find(lines.begin(), lines.end(), c.line) != lines.end())
-            << "no line " << c.line << " in\n" << client->output();
+            << "no line " << c.line << " in\n"
+            << client->output();
         EXPECT_TRUE(plainLines(client->output())) << client->output();
         EXPECT_TRUE(plainLines(client->errors())) << client->errors();
         client.reset();
@@ -466,7 +470,8 @@ TEST_F(Program, AQuitSignalEndsTheStartUpWithinTwoSecondsWhateverItWaitsFor) {
                 answer("me?", {"1"});
                 if (c.state == State::insideSeed) {
                     ASSERT_EQ(readFrame(server, 20s), "seed?");
-                    kestrune::testing::writeAll(server, "\x02" "4");
+                    kestrune::testing::writeAll(server, "\x02"
+                                                        "4");
                 } else {
                     answer("seed?", {"42"});
                     answer("config?", c.state == State::withinConfig

@@ -21,7 +21,9 @@ bool ServerWait::untilReadable() {
                 std::chrono::ceil<std::chrono::milliseconds>(*session_.quitDeadline - now);
             // Once the grace is over, one look without waiting still takes bytes already in.
             last = left.count() <= 0;
-            timeout = last ? 0 : std::min<std::uint32_t>(slice_, static_cast<std::uint32_t>(left.count()));
+            timeout =
+                last ? 0
+                     : std::min<std::uint32_t>(slice_, static_cast<std::uint32_t>(left.count()));
         }
         errno = 0;
         const int ready = SDLNet_CheckSockets(session_.set, timeout);
