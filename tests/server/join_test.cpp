@@ -94,18 +94,50 @@ TEST(ServerJoining, LfCrLfAndMixedFilesSendTheSameMessages) {
     }
 }
 
-TEST(ServerJoining, ConfigurationLineOver255BytesEndsTheServer) {
-    // The carriage return that a line is sent with counts.
-    for (const std::string& longLine : {std::string(256, 'x'), std::string(255, 'x')}) {
-        SCOPED_TRACE(std::to_string(longLine.size()) + " bytes and a line feed");
-        ServerRun run(ServerRun::Files{{"game.txt", "first\n" + longLine + "\nlast\n"}});
+// The message that refuses line `line` of game.txt, `bytes` long with its carriage return.
+std::string lineTooLong(int line, std::size_t bytes) {
+    return "Line " + std::to_string(line) + " of the configuration file `game.txt' takes " +
+           std::to_string(bytes) + " bytes with its carriage return; a message carries at most 255";
+}
+
+TEST(ServerJoining, ConfigurationLineThatNoMessageCarriesIsRefusedAtStartUp) {
+    struct Case {
+        const char* name;
+        std::string file;
+        int refusedLine; // 0: the file passes
+        std::size_t bytes;
+    };
+    const std::string x254(254, 'x'), x255(255, 'x');
+    const Case cases[] = {
+        {"255 bytes and LF", "first\n" + x255 + "\nlast\n", 2, 256},
+        {"255 bytes as the last line", "first\r\n" + x255, 2, 256},
+        {"one line of 65,536 bytes", std::string(maxConfigBytes - 1, 'x') + "\n", 1,
+         maxConfigBytes},
+        {"254 bytes and LF", "first\n" + x254 + "\n", 0, 255},
+        {"254 bytes and CR LF", "first\r\n" + x254 + "\r\n", 0, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerRun run(ServerRun::Files{{"game.txt", c.file}});
+        if (c.refusedLine != 0) {
+            run.expectFailure(lineTooLong(c.refusedLine, c.bytes));
+            EXPECT_EQ(run.server->output(), "") << "refused before the prompts";
+            continue;
+        }
         run.answerConsole(1);
         Fd player = run.connect();
-        writeFrame(player, "config?");
-        EXPECT_EQ(readFrame(player, patience), "first\r");
-        run.expectFailure("Too long message");
-        EXPECT_TRUE(closedByPeer(player, patience)) << "nothing of the long line was sent";
+        EXPECT_EQ(askConfig(player), (Lines{"first\r", x254 + "\r"}));
     }
+}
+
+TEST(ServerJoining, ConfigurationLineThatNoMessageCarriesAtARequestSendsNothing) {
+    ServerRun run;
+    run.answerConsole(1);
+    Fd player = run.connect();
+    run.dir.write("game.txt", "first\n" + std::string(255, 'x') + "\nlast\n");
+    writeFrame(player, "config?");
+    run.expectFailure(lineTooLong(2, 256));
+    EXPECT_FALSE(readExact(player, 1, 1s)) << "a part of the configuration was sent";
 }
 
 // 257 lines of 255 bytes as sent, then one empty line: exactly the bound.

@@ -2,6 +2,7 @@
 #include "kestrune/server/config_file.hpp"
 
 #include "kestrune/limits.hpp"
+#include "kestrune/net.hpp"
 #include "kestrune/server/state.hpp"
 
 #include <cerrno>
@@ -34,7 +35,7 @@ std::vector<std::string> configLines() {
     if (!config) throw openFailure(errno);
     std::vector<std::string> lines;
     std::string line;
-    std::size_t sent = 0; // the bytes of the lines already complete
+    std::size_t total = 0; // the bytes of the lines already complete, as they will go out
     auto tooLong = [&] {
         return std::runtime_error("The configuration file `" + configFileName +
                                   "' gives more than " + std::to_string(maxConfigBytes) +
@@ -42,8 +43,17 @@ std::vector<std::string> configLines() {
     };
     auto endLine = [&] {
         if (line.empty() || line.back() != '\r') line.push_back('\r');
-        sent += line.size();
-        if (sent > maxConfigBytes) throw tooLong();
+        // Refused here rather than by the send, which would name neither file nor line and
+        // would cut the player off halfway through the configuration.
+        if (line.size() > net::buffer.size())
+            throw std::runtime_error("Line " + std::to_string(lines.size() + 1) +
+                                     " of the configuration file `" + configFileName + "' takes " +
+                                     std::to_string(line.size()) +
+                                     " bytes with its carriage return; a message carries at "
+                                     "most " +
+                                     std::to_string(net::buffer.size()));
+        total += line.size();
+        if (total > maxConfigBytes) throw tooLong();
         lines.push_back(std::move(line));
         line.clear();
     };
@@ -55,7 +65,7 @@ std::vector<std::string> configLines() {
         } else {
             line.push_back(static_cast<char>(c));
             // A file without end (a device) stops here too.
-            if (sent + line.size() > maxConfigBytes) throw tooLong();
+            if (total + line.size() > maxConfigBytes) throw tooLong();
         }
     }
     if (std::ferror(config.get())) {
@@ -68,7 +78,7 @@ std::vector<std::string> configLines() {
     return lines;
 }
 
-void checkConfigBound() {
+void checkConfigLimits() {
     try {
         configLines();
     } catch (const Unreadable&) {

@@ -117,8 +117,7 @@ std::string_view answer(const TCPSocket& soc, std::int32_t plrIndex) {
 }
 
 void sendConfig(const TCPSocket& soc) {
-    // Read whole before anything is sent, so that a file over the bound sends nothing; a line
-    // that no frame can carry fails in sendStr, after the lines before it.
+    // Read whole before anything is sent, so that a file over a bound sends nothing.
     for (const std::string& line : configLines())
         net::sendStr(line, soc);
     net::sendStr(".", soc);

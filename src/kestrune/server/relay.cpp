@@ -18,7 +18,8 @@
 namespace kestrune::server {
 
 namespace {
-// Formats `value` the way "%s" does, through the sink.
+// Writes the decimal text of `value` into the sink, as std::to_string gives it, without
+// allocating.
 void putDecimal(Filler<char>& filler, std::int32_t value) {
     std::array<char, 11> digits{};
     auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
@@ -37,15 +38,15 @@ int waitForReady() {
     return num;
 }
 
-// `lastCycle` holds, per player, the cycle of its last relayed input: a second input in one
-// cycle would leave some other player's input for the next, and the clients would part.
-void relayInput(std::int32_t i, std::vector<std::uint32_t>& lastCycle, std::uint32_t cycle) {
+// `lastTick` holds, per player, the tick of its last relayed input: a second input in one
+// tick would leave some other player's input for the next, and the clients would part.
+void relayInput(std::int32_t i, std::vector<std::uint32_t>& lastTick, std::uint32_t tick) {
     std::string_view msg = answer(socs[static_cast<std::size_t>(i)], -1);
-    std::uint32_t& last = lastCycle[static_cast<std::size_t>(i)];
-    if (last == cycle)
+    std::uint32_t& last = lastTick[static_cast<std::size_t>(i)];
+    if (last == tick)
         throw std::runtime_error("Player " + std::to_string(i) +
                                  " sent a second input in one tick");
-    last = cycle;
+    last = tick;
     std::array<char, 24> numTextBuffer;
     Filler<char> filler(numTextBuffer);
     putDecimal(filler, i);
@@ -78,10 +79,10 @@ void countdown() {
 
 void relay() {
     const auto n = static_cast<std::int32_t>(socs.size());
-    // Cycles count from 1, so no player has an input in the first one yet; after 2^32 cycles
-    // the count wraps to 0 and the players' entries of cycle 0 are long past.
-    std::vector<std::uint32_t> lastCycle(socs.size(), 0);
-    for (std::uint32_t cycle = 1;; ++cycle) {
+    // Ticks count from 1, so no player has an input in the first one yet; after 2^32 ticks
+    // the count wraps to 0 and the players' entries of tick 0 are long past.
+    std::vector<std::uint32_t> lastTick(socs.size(), 0);
+    for (std::uint32_t tick = 1;; ++tick) {
         makeGoOn();
         std::int32_t messagesToReceive = n;
         while (messagesToReceive > 0) {
@@ -89,7 +90,7 @@ void relay() {
             int receiveCount = 0;
             for (std::int32_t i = 0; i < n; ++i) {
                 if (!SDLNet_SocketReady(socs[static_cast<std::size_t>(i)].soc)) continue;
-                relayInput(i, lastCycle, cycle);
+                relayInput(i, lastTick, tick);
                 ++receiveCount;
             }
             if (receiveCount != num)
