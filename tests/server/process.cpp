@@ -243,6 +243,18 @@ std::vector<int> ChildProcess::descriptors() const {
     return numbers;
 }
 
+bool ChildProcess::waitUntilBlockedIn(long number, std::chrono::milliseconds patience) {
+    const std::string id = std::to_string(pid_);
+    for (auto until = std::chrono::steady_clock::now() + patience;;) {
+        // "running", or the number of the call and its arguments.
+        std::ifstream call("/proc/" + id + "/task/" + id + "/syscall");
+        std::string first;
+        if (call >> first && first != "running" && std::stol(first) == number) return true;
+        if (ending_ || std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 bool ChildProcess::listensOn(std::uint16_t port) const {
     // Listening sockets on the port, by inode: "local_address:port ... st ... inode".
     std::vector<std::string> inodes;
