@@ -1,4 +1,4 @@
-// Child processes with piped consoles, for black-box runs of the server.
+// Child processes with piped consoles, for black-box runs of the programs.
 #include "process.hpp"
 
 #include <algorithm>
