@@ -1,5 +1,5 @@
 // Player colours and the camera's dead zone: pure functions, no renderer needed.
-#include "print_color.hpp"
+#include "support/print_color.hpp"
 
 #include "kestrune/client/camera.hpp"
 #include "kestrune/client/colors.hpp"

@@ -2,7 +2,7 @@
 // pixels back, with a solid-coloured texture of its own size and colour for every picture.
 #pragma once
 
-#include "print_color.hpp"
+#include "support/print_color.hpp"
 #include "support/software_view.hpp"
 
 #include "kestrune/client/pictures.hpp"

@@ -1,16 +1,11 @@
 // Readable failure output for the records that these tests compare.
 #pragma once
 
+#include "support/print_color.hpp"
+
 #include "kestrune/game/block.hpp"
-#include "orvex/video/color.hpp"
 
 #include <ostream>
-
-namespace orvex {
-inline void PrintTo(Color c, std::ostream* os) {
-    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
-}
-} // namespace orvex
 
 namespace kestrune::game {
 inline void PrintTo(const IVec& v, std::ostream* os) {

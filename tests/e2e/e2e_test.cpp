@@ -4,8 +4,8 @@
 #include "expected_view.hpp"
 #include "image.hpp"
 #include "live_server.hpp"
-#include "print_color.hpp"
 #include "screen.hpp"
+#include "support/print_color.hpp"
 
 #include "kestrune/client/colors.hpp"
 #include "kestrune/game/weapon.hpp"

@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <fstream>
@@ -212,7 +213,13 @@ TEST(ServerJoining, ConfigurationThatCannotBeReadFailsAtTheRequest) {
 // A player whose connection fails before its "ok" is dropped with one line on standard
 // error, and the next connection gets its number.
 TEST(ServerJoining, AConnectionThatFailsBeforeItsOkIsDroppedAndTheNextGetsItsNumber) {
-    enum class Leaves { atOnce, insideAFrame, byReset, afterTheConfiguration, withAnotherWord };
+    enum class Leaves {
+        atOnce,
+        insideAFrame,
+        byReset,
+        whileTheConfigurationGoesOut,
+        withAnotherWord
+    };
     struct Case {
         const char* name;
         Leaves leaves;
@@ -223,8 +230,8 @@ TEST(ServerJoining, AConnectionThatFailsBeforeItsOkIsDroppedAndTheNextGetsItsNum
         {"closes at once", Leaves::atOnce, "", "Connection closed"},
         {"closes inside a frame", Leaves::insideAFrame, "", "Connection closed"},
         {"is reset", Leaves::byReset, "", "Connection closed (Connection reset by peer)"},
-        {"is reset while the configuration goes out", Leaves::afterTheConfiguration, "",
-         "Connection"},
+        {"is reset while the configuration goes out", Leaves::whileTheConfigurationGoesOut, "",
+         "Connection closed ("},
         {"says hello", Leaves::withAnotherWord, "hello",
          "it ended the hand-shake with \"hello\" instead of \"ok\""},
         {"says nothing", Leaves::withAnotherWord, "", "it ended the hand-shake with \"\""},
@@ -234,15 +241,14 @@ TEST(ServerJoining, AConnectionThatFailsBeforeItsOkIsDroppedAndTheNextGetsItsNum
          std::string("\x1b]0;owned\x07\x1b[2J\x1b[31mFAKE") + '\0',
          "with \"\\x1b]0;owned\\x07\\x1b[2J\\x1b[31mFAKE\\x00\" instead"},
     };
-    std::string config;
-    for (int i = 0; i < 200; ++i)
-        config += "silverList {fireBall miniBall}\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ServerRun run(ServerRun::Files{{"game.txt", config}});
+        // More than a narrow connection and the server's send buffer take together.
+        ServerRun run(ServerRun::Files{{"game.txt", configurationOfTheBound("\n", "\n")}});
         run.answerConsole(1);
         {
-            Fd leaving = run.connect();
+            Fd leaving = c.leaves == Leaves::whileTheConfigurationGoesOut ? connectNarrow(run.port)
+                                                                          : run.connect();
             EXPECT_EQ(ask(leaving, "me?"), "0");
             switch (c.leaves) {
             case Leaves::atOnce:
@@ -251,8 +257,12 @@ TEST(ServerJoining, AConnectionThatFailsBeforeItsOkIsDroppedAndTheNextGetsItsNum
                 writeAll(leaving, "\x05"
                                   "co");
                 break;
-            case Leaves::afterTheConfiguration:
+            case Leaves::whileTheConfigurationGoesOut:
                 writeFrame(leaving, "config?");
+                // Not past the configuration, where the reset would fail the next receive.
+                // (send() is sendto() on Linux.)
+                EXPECT_TRUE(run.server->waitUntilBlockedIn(SYS_sendto, patience))
+                    << "the server is not held in a send";
                 [[fallthrough]];
             case Leaves::byReset: {
                 linger abort{1, 0};
@@ -321,8 +331,9 @@ TEST(ServerJoining, AcceptWithoutADescriptorLeftEndsTheServerWithTheReason) {
     ASSERT_EQ(::prlimit(run.server->pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
 
     std::vector<Fd> joined = run.joinAll(1);
-    // Nothing is written to it: its accept ends the server, which may reset it at once.
-    Fd second = run.connect();
+    // Nothing is written to it: its accept ends the server, which may reset it while the
+    // connect still returns. A second attempt would find nothing listening.
+    Fd second = connectToListener(run.port);
     run.expectFailure("SDLNetException: Cannot accept a connection (Too many open files)");
     EXPECT_THAT(run.server->output(), ::testing::EndsWith("Bereit! Warte auf Spieler\n"
                                                           "Answering\nOk connection\nJoined\n"));

@@ -1,6 +1,8 @@
 // Server runs and bot players for the black-box tests.
 #include "match.hpp"
 
+#include "live_server.hpp"
+
 #include <gmock/gmock.h>
 
 namespace kestrune::testing {
@@ -12,19 +14,10 @@ ServerRun::ServerRun(const Files& files, const std::vector<std::string>& args) :
 }
 
 void ServerRun::answerConsole(const std::string& players) {
-    // A port found free can still be taken by a test running beside this one before the
-    // server binds it; the server then ends, and a new one tries another port.
-    for (int attempt = 0;; ++attempt) {
-        port = freePort();
-        server->type(std::to_string(port));
-        server->type(players);
-        ASSERT_TRUE(server->waitForOutput("Bereit! Warte auf Spieler\n", patience))
-            << server->output() << server->errors();
-        // The ready line comes before the listening socket is opened.
-        if (server->waitUntilListening(port, patience)) return;
-        ASSERT_LT(attempt, 3) << server->errors();
-        ASSERT_NE(server->errors().find("Couldn't bind"), std::string::npos) << server->errors();
-        server = std::make_unique<ChildProcess>(SERVER_PROGRAM, args, dir.path());
+    try {
+        port = answerServerConsole(server, {SERVER_PROGRAM, args, dir.path()}, players, patience);
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
     }
 }
 

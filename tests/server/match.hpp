@@ -26,7 +26,7 @@ public:
                        const std::vector<std::string>& args = {});
 
     // Answers the two prompts, a free port of this run and `players`, and waits until the
-    // server listens.
+    // server listens (a new server takes over when the port is lost).
     void answerConsole(const std::string& players);
     void answerConsole(int players) { answerConsole(std::to_string(players)); }
 

@@ -49,6 +49,16 @@ Fd connectLoopback(std::uint16_t port);
 // Retries until a connection is made; throws when `patience` runs out.
 Fd connectWhenListening(std::uint16_t port, std::chrono::milliseconds patience = 10s);
 
+// One attempt at a socket known to listen, so a refusal throws. A reset counts as reached:
+// the listening socket was closed as it took the connection, which comes back reset.
+Fd connectToListener(std::uint16_t port);
+
+// One connection to a socket known to listen, with the smallest receive buffer and segments
+// that the system allows. Set before connecting, they keep the window and the peer's send
+// buffer small (loopback's large segments give a large one): the peer's sends stall after
+// a few KiB.
+Fd connectNarrow(std::uint16_t port);
+
 void writeAll(const Fd& fd, std::string_view bytes);
 
 // Exactly `n` bytes; nothing when the time runs out or the peer closes first.

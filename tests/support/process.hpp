@@ -73,6 +73,10 @@ public:
     // The numbers of the child's open descriptors, in ascending order.
     std::vector<int> descriptors() const;
 
+    // Waits until the child's main thread is blocked in system call `number` (SYS_...);
+    // false when the time runs out first.
+    bool waitUntilBlockedIn(long number, std::chrono::milliseconds patience);
+
     // Whether one of the child's own sockets listens on TCP `port` (any address).
     bool listensOn(std::uint16_t port) const;
     // Waits until it does; false when the time runs out or the child ends first.

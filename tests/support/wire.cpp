@@ -47,6 +47,14 @@ void noDelay(const Fd& fd) {
     int on = 1;
     ::setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
+
+// Connects `fd` to the loopback `port`; the errno of a failure, or 0.
+int connectTo(const Fd& fd, std::uint16_t port) {
+    sockaddr_in adr = loopback(port);
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&adr), sizeof adr) != 0) return errno;
+    noDelay(fd);
+    return 0;
+}
 } // namespace
 
 Fd& Fd::operator=(Fd&& other) noexcept {
@@ -104,13 +112,12 @@ Fd acceptOne(const Fd& listener) {
 
 Fd connectLoopback(std::uint16_t port) {
     Fd fd = tcpSocket();
-    sockaddr_in adr = loopback(port);
-    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&adr), sizeof adr) != 0) {
+    if (const int error = connectTo(fd, port)) {
         // A listening socket closed while it takes the connection resets it instead.
-        if (errno == ECONNREFUSED || errno == ECONNRESET) return Fd();
+        if (error == ECONNREFUSED || error == ECONNRESET) return Fd();
+        errno = error;
         fail("connect");
     }
-    noDelay(fd);
     return fd;
 }
 
@@ -122,6 +129,32 @@ Fd connectWhenListening(std::uint16_t port, std::chrono::milliseconds patience) 
             throw std::runtime_error("nothing listens on port " + std::to_string(port));
         std::this_thread::sleep_for(10ms);
     }
+}
+
+Fd connectToListener(std::uint16_t port) {
+    Fd fd = tcpSocket();
+    if (const int error = connectTo(fd, port); error != 0 && error != ECONNRESET) {
+        errno = error;
+        fail("connect");
+    }
+    return fd;
+}
+
+Fd connectNarrow(std::uint16_t port) {
+    Fd fd = tcpSocket();
+    // The system raises a receive buffer to its minimum but refuses a segment size below
+    // its own, 88 bytes.
+    int leastBuffer = 1;
+    int leastSegment = 88;
+    if (::setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &leastBuffer, sizeof leastBuffer) != 0)
+        fail("setsockopt SO_RCVBUF");
+    if (::setsockopt(fd.get(), IPPROTO_TCP, TCP_MAXSEG, &leastSegment, sizeof leastSegment) != 0)
+        fail("setsockopt TCP_MAXSEG");
+    if (const int error = connectTo(fd, port)) {
+        errno = error;
+        fail("connect");
+    }
+    return fd;
 }
 
 void writeAll(const Fd& fd, std::string_view bytes) {

@@ -1,4 +1,4 @@
-// Child processes with piped consoles, for black-box runs of the server.
+// Child processes with piped consoles, for black-box runs of the programs.
 #include "process.hpp"
 
 #include <algorithm>
@@ -241,6 +241,18 @@ std::vector<int> ChildProcess::descriptors() const {
         numbers.push_back(std::stoi(entry.path().filename().string()));
     std::sort(numbers.begin(), numbers.end());
     return numbers;
+}
+
+bool ChildProcess::waitUntilBlockedIn(long number, std::chrono::milliseconds patience) {
+    const std::string id = std::to_string(pid_);
+    for (auto until = std::chrono::steady_clock::now() + patience;;) {
+        // "running", or the number of the call and its arguments.
+        std::ifstream call("/proc/" + id + "/task/" + id + "/syscall");
+        std::string first;
+        if (call >> first && first != "running" && std::stol(first) == number) return true;
+        if (ending_ || std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 bool ChildProcess::listensOn(std::uint16_t port) const {
