@@ -257,6 +257,14 @@ TEST_F(Program, AnAddressNoClientCanConnectToEndsItBeforeTheConnectionLine) {
     }
 }
 
+TEST_F(Program, Port0EndsItAtThePromptWithTheRangeOfPorts) {
+    client.emplace(CLIENT_PROGRAM, std::vector<std::string>{}, dir.path());
+    client->type(":0");
+    expectFailure("ConvException: The port must be from 1 to 65535: 0 names no port\n");
+    EXPECT_EQ(linesOf(client->output()).back(), "connect to (enter nothing for localhost)?")
+        << client->output();
+}
+
 // SDL turns SIGINT and SIGTERM into a quit event; a receive that the signal interrupts must
 // still read its message once, completely, and must not spin when the server then hangs up.
 TEST_F(Program, ASignalDuringTheHandShakeLosesNothingAndQuitsAfterTheFirstPass) {

@@ -10,7 +10,7 @@
 namespace kestrune::client {
 
 // Host and port of an address answer "host[:port]"; an empty host is the local machine.
-// A port text that is not an unsigned 16-bit number fails.
+// A port text that is not an unsigned 16-bit number fails, and so does port 0.
 struct Address {
     std::string host;
     std::uint16_t port;
