@@ -241,7 +241,7 @@ TEST(ParseAddress, SplitsAtTheFirstColon) {
         {":80", "127.0.0.1", 80},
         {"127.0.0.1:80", "127.0.0.1", 80},
         {"127.0.0.1", "127.0.0.1", 11112},
-        {"10.1.2.3:0", "10.1.2.3", 0},
+        {"10.1.2.3:1", "10.1.2.3", 1},
         {"127.0.0.1:65535", "127.0.0.1", 65535},
         {"example.org:007", "example.org", 7},
     };
@@ -253,8 +253,9 @@ TEST(ParseAddress, SplitsAtTheFirstColon) {
 }
 
 TEST_F(Connect, ABadPortEndsTheClientBeforeTheHostLine) {
-    for (const char* answer : {"127.0.0.1:", "127.0.0.1:+80", "127.0.0.1:-80", "127.0.0.1:65536",
-                               "127.0.0.1:80:81", "127.0.0.1: 80", "127.0.0.1:8x", ":"}) {
+    for (const char* answer :
+         {"127.0.0.1:", "127.0.0.1:+80", "127.0.0.1:-80", "127.0.0.1:65536", "127.0.0.1:80:81",
+          "127.0.0.1: 80", "127.0.0.1:8x", ":", "127.0.0.1:0", ":0", ":00"}) {
         out.str("");
         console.str(std::string(answer) + "\n");
         EXPECT_THROW(connect(session, console, out), ConvException) << answer;

@@ -21,7 +21,7 @@ void runClient(PassHooks& hooks) {
     orvex::initSDL();
     // Ctrl-C and SIGTERM stay a quit event, seen between two passes, and never break off a
     // receive or a send; the waits for the console and the server see them at once.
-    orvex::restartCallsAfterQuitSignals();
+    orvex::noteQuitSignalsAndRestartCalls();
     orvex::net::initNet();
     // One session for the life of the program: nothing is released at the end.
     static Session session;

@@ -1,4 +1,4 @@
-// restartCallsAfterQuitSignals, QuitInterruptsCalls and the note of an arrived quit signal.
+// noteQuitSignalsAndRestartCalls, QuitInterruptsCalls and the note of an arrived quit signal.
 #include "orvex/system/signals.hpp"
 
 #include <cerrno>
@@ -61,7 +61,7 @@ QuitInterruptsCalls::~QuitInterruptsCalls() {
     restartCalls(true);
 }
 
-void restartCallsAfterQuitSignals() {
+void noteQuitSignalsAndRestartCalls() {
     const int sigs[] = {SIGINT, SIGTERM};
     for (int k = 0; k < 2; ++k) {
         const int sig = sigs[k];

@@ -10,13 +10,13 @@ namespace orvex {
 // it to SDL2's handler, so the quit event still comes at the next drain. A signal left at
 // its default or ignored (a program that told SDL2 to keep its hands off the signals) stays
 // as it is. To be called right after SDL_Init.
-void restartCallsAfterQuitSignals();
+void noteQuitSignalsAndRestartCalls();
 
 // Whether SIGINT or SIGTERM has reached a handler of ours since the start of the program.
 // Lets a blocking wait end on a quit that the event queue would show only after it.
 bool quitSignalled();
 
-// While one lives, a quit signal that restartCallsAfterQuitSignals handles breaks off the
+// While one lives, a quit signal that noteQuitSignalsAndRestartCalls handles breaks off the
 // blocking call in progress with EINTR instead of letting it go on: for a call whose failure
 // ends the program anyway, such as a connect that a silent host keeps waiting for minutes.
 // Not to be nested.
