@@ -145,9 +145,11 @@ protected:
         return false;
     }
 
+    static constexpr auto pollStep = 20ms;
+
     bool groupEmptyWithin(std::chrono::milliseconds patience) {
         for (auto until = std::chrono::steady_clock::now() + patience;
-             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms))
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(pollStep))
             if (::kill(-group, 0) != 0 && errno == ESRCH) return true;
         return false;
     }
@@ -171,17 +173,22 @@ TEST_F(Play, CtrlCEndsItAndEverythingItStarted) {
     struct Case {
         const char* name;
         const char* server;
-        const char* clientsAt; // a line that each client prints once it got there
+        const char* clientsAt;            // a line that each client prints once it got there
+        std::chrono::milliseconds settle; // from there to the Ctrl-C
+        bool quiet; // nothing on standard error; before the match a client reports its quit
     };
+    // The countdown takes 3 s once the clients are in their main loop.
     const Case cases[] = {
-        {"waiting for the match", SERVER_PROGRAM, "main loop\n"},
-        {"mid-hand-shake", SILENT_SERVER_PROGRAM, "Connection: "},
+        {"waiting for the match", SERVER_PROGRAM, "main loop\n", 300ms, true},
+        {"in the match", SERVER_PROGRAM, "main loop\n", 4500ms, true},
+        {"mid-hand-shake", SILENT_SERVER_PROGRAM, "Connection: ", 300ms, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start(c.server);
         ASSERT_TRUE(waitForBothClients(c.clientsAt, 30s)) << play->output() << play->errors();
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(c.settle);
+        const auto signalled = std::chrono::steady_clock::now();
         ASSERT_EQ(::kill(-group, SIGINT), 0);
         const auto end = play->wait(10s);
         EXPECT_TRUE(end) << "scripts/play still runs 10 s after Ctrl-C";
@@ -189,7 +196,14 @@ TEST_F(Play, CtrlCEndsItAndEverythingItStarted) {
             EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
             EXPECT_EQ(end->code, 130) << play->errors();
         }
-        EXPECT_TRUE(groupEmptyWithin(5s)) << ::testing::PrintToString(membersOf(group));
+        ASSERT_TRUE(groupEmptyWithin(5s)) << ::testing::PrintToString(membersOf(group));
+        const auto took = std::chrono::steady_clock::now() - signalled;
+        EXPECT_LE(took, 2s + pollStep)
+            << "everything ended only after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        if (c.quiet) {
+            EXPECT_EQ(play->errors(), "");
+        }
         stop();
     }
 }

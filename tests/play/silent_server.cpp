@@ -1,7 +1,8 @@
 // A stand-in for the server program that takes its two console answers, listens on loopback
 // at the port given, accepts every player and never answers: its clients stay in their
 // hand-shake. Told to stop with SIGTERM it goes a second later, so that its clients meet
-// their own SIGTERM while they still wait, and only then the hang-up.
+// their own SIGTERM while they still wait, and only then the hang-up; a clean-up that waits
+// for it would be late.
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdint>
