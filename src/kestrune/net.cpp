@@ -1,5 +1,7 @@
-// sendStr and the two forms of receiveStr.
+// The two forms of sendStr and of receiveStr.
 #include "kestrune/net.hpp"
+
+#include "orvex/ext/descriptor.hpp"
 
 #include <stdexcept>
 
@@ -26,13 +28,33 @@ std::optional<std::string_view> receiveFrame(const orvex::net::TCPSocket& soc, R
     }
     return std::string_view(result.data(), result.size());
 }
+
+bool sendAll(int fd, std::span<const char> data, WriteWait& wait) {
+    while (!data.empty()) {
+        const std::size_t sent = orvex::net::sendNow(fd, data);
+        if (sent == 0 && !wait.untilWritable()) return false;
+        data = data.subspan(sent);
+    }
+    return true;
+}
+
+void checkLength(std::string_view msg) {
+    if (msg.size() > buffer.size()) throw std::runtime_error("Too long message");
+}
 } // namespace
 
 void sendStr(std::string_view msg, const orvex::net::TCPSocket& soc) {
-    if (msg.size() > buffer.size()) throw std::runtime_error("Too long message");
+    checkLength(msg);
     const char length = static_cast<char>(static_cast<unsigned char>(msg.size()));
     soc.rawSend(std::span<const char>(&length, 1));
     soc.rawSend(std::span<const char>(msg.data(), msg.size()));
+}
+
+bool sendStr(std::string_view msg, int fd, WriteWait& wait) {
+    checkLength(msg);
+    const char length = static_cast<char>(static_cast<unsigned char>(msg.size()));
+    return sendAll(fd, std::span<const char>(&length, 1), wait) &&
+           sendAll(fd, std::span<const char>(msg.data(), msg.size()), wait);
 }
 
 std::string_view receiveStr(const orvex::net::TCPSocket& soc) {

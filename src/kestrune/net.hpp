@@ -40,4 +40,21 @@ protected:
 // Nothing when the wait gives up; the bytes of the frame read so far are then lost.
 std::optional<std::string_view> receiveStr(const orvex::net::TCPSocket& soc, ReadWait& wait);
 
+// What a send does while the connection takes no more bytes: wait until it takes some, or
+// give up. The counterpart of ReadWait for a peer that stops reading.
+class WriteWait {
+public:
+    // True once the connection takes bytes again (or has failed, which the send reports);
+    // false to give up the frame.
+    virtual bool untilWritable() = 0;
+
+protected:
+    ~WriteWait() = default;
+};
+
+// sendStr over the connection's descriptor `fd` (orvex::net::descriptorOf) that never blocks
+// in the system's send: whatever the connection does not take at once waits for `wait`. The
+// same bytes as sendStr. False when the wait gives up; the bytes sent so far stay sent.
+bool sendStr(std::string_view msg, int fd, WriteWait& wait);
+
 } // namespace kestrune::net

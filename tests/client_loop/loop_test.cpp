@@ -8,6 +8,7 @@
 #include "kestrune/net.hpp"
 #include "kestrune/text.hpp"
 #include "orvex/events/event_loop.hpp"
+#include "orvex/ext/descriptor.hpp"
 #include "orvex/video/picture.hpp"
 #include "support/software_view.hpp"
 #include "support/wire.hpp"
@@ -86,6 +87,7 @@ protected:
         Fd listener = kestrune::testing::listenLoopback(port);
         session.serverSoc = orvex::net::TCPSocket::open(orvex::net::resolve("127.0.0.1", port));
         peer = kestrune::testing::acceptOne(listener);
+        session.serverFd = orvex::net::descriptorOf(session.serverSoc);
         session.set = SDLNet_AllocSocketSet(1);
         ASSERT_NE(session.set, nullptr);
         ASSERT_EQ(SDLNet_TCP_AddSocket(session.set, session.serverSoc.soc), 1);

@@ -6,15 +6,23 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace kestrune::client {
@@ -262,8 +270,10 @@ TEST_F(Program, ASignalDuringTheHandShakeLosesNothingAndQuitsAfterTheFirstPass) 
             ASSERT_EQ(readFrame(server, 20s), "seed?");
             signalWhileItWaits(sig);
             if (hangUp) {
+                // Before the match a quit ends the client with status 1, whatever ends the wait.
                 server.reset();
-                expectEndSoon(1, "SDLNetException: Connection closed");
+                expectEndSoon(1, "QuitException: A quit signal ended the wait for the server: it "
+                                 "closed the connection\n");
             } else {
                 writeFrame(server, "42");
                 ASSERT_EQ(frameOrNothing(server, 2s), "config?") << client->errors();
@@ -293,8 +303,10 @@ TEST_F(Program, ASignalBetweenTwoSegmentsOfAMessageLosesNothing) {
         kestrune::testing::writeAll(server, std::string_view("\x04Go", 3));
         signalWhileItWaits(SIGTERM);
         if (hangUp) {
+            // The player asked to leave: a server that goes then is no failure.
             server.reset();
-            expectEndSoon(1, "SDLNetException: Connection closed");
+            expectEndSoon(0);
+            EXPECT_EQ(client->errors(), "");
         } else {
             kestrune::testing::writeAll(server, "On");
             EXPECT_EQ(frameOrNothing(server, 2s), "___") << "the joined \"GoOn\" was not seen";
@@ -305,6 +317,113 @@ TEST_F(Program, ASignalBetweenTwoSegmentsOfAMessageLosesNothing) {
             expectEndSoon(0);
         }
         client.reset();
+    }
+}
+
+// The client's end of its connection to `server`, shared into this process; empty when the
+// system does not let a process take a child's descriptor.
+Fd clientEndOf(const ChildProcess& child, const Fd& server) {
+    sockaddr_in wanted{}, local{};
+    socklen_t size = sizeof wanted;
+    if (::getpeername(server.get(), reinterpret_cast<sockaddr*>(&wanted), &size) != 0) return {};
+    Fd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, child.pid(), 0)));
+    if (!pidfd) return {};
+    for (int number : child.descriptors()) {
+        Fd shared(static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd.get(), number, 0)));
+        size = sizeof local;
+        if (shared &&
+            ::getsockname(shared.get(), reinterpret_cast<sockaddr*>(&local), &size) == 0 &&
+            local.sin_family == AF_INET && local.sin_port == wanted.sin_port &&
+            local.sin_addr.s_addr == wanted.sin_addr.s_addr)
+            return shared;
+    }
+    return {};
+}
+
+// Shrinks the client's send buffer and fills it, and the server's receive buffer behind it,
+// through the shared end: on loopback the client, four bytes a paced tick, would take
+// minutes to fill even small buffers with its inputs alone. Never blocks the client's end
+// (MSG_DONTWAIT, not O_NONBLOCK, which the two processes would share).
+void fillConnection(const Fd& clientEnd) {
+    const int least = 1;
+    ASSERT_EQ(::setsockopt(clientEnd.get(), SOL_SOCKET, SO_SNDBUF, &least, sizeof least), 0);
+    const std::string junk(4096, 'x');
+    // Bytes still in flight free room once they land; full means a round that fits nothing.
+    for (bool tookSome = true; tookSome;) {
+        tookSome = false;
+        while (::send(clientEnd.get(), junk.data(), junk.size(), MSG_DONTWAIT) > 0)
+            tookSome = true;
+        ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << std::strerror(errno);
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+// Bytes that the client has not read from its end.
+int unread(const Fd& clientEnd) {
+    int bytes = -1;
+    return ::ioctl(clientEnd.get(), SIOCINQ, &bytes) == 0 ? bytes : -1;
+}
+
+// A server that stops reading fills the connection; the client then waits in its send. A
+// quit signal ends it as a stalled receive does, and so does the server closing the
+// connection within the grace: status 0 and nothing on standard error.
+TEST_F(Program, AQuitSignalEndsAClientWhoseSendCannotGoOnWithStatus0) {
+    struct Case {
+        const char* name;
+        int sig;
+        bool serverCloses;
+    };
+    const Case cases[] = {
+        {"SIGINT", SIGINT, false},
+        {"SIGTERM", SIGTERM, false},
+        {"SIGTERM, then the server closes", SIGTERM, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The accepted connection takes the listener's small receive buffer.
+        const int small = 1;
+        ASSERT_EQ(::setsockopt(listener.get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+        start();
+        join();
+        cycle("___");
+        const Fd clientEnd = clientEndOf(*client, server);
+        if (!clientEnd)
+            GTEST_SKIP() << "cannot take the client's descriptor: " << std::strerror(errno);
+        ASSERT_NO_FATAL_FAILURE(fillConnection(clientEnd));
+
+        // Many ticks, more than the client's full send can take; it reads the first and stops.
+        std::string goOns;
+        for (int i = 0; i < 200; ++i)
+            goOns += "\x04GoOn";
+        kestrune::testing::writeAll(server, goOns);
+        const auto stuck = std::chrono::steady_clock::now() + 10s;
+        for (int before = -1;; before = unread(clientEnd)) {
+            std::this_thread::sleep_for(300ms);
+            const int now = unread(clientEnd);
+            if (now > 0 && now == before) break;
+            ASSERT_LT(std::chrono::steady_clock::now(), stuck) << "the client keeps reading";
+        }
+        ASSERT_TRUE(running()) << client->errors();
+        // Room that its last bytes in flight freed since is too little to wake a blocked send,
+        // but enough for the send that a signal restarts: taken too.
+        ASSERT_NO_FATAL_FAILURE(fillConnection(clientEnd));
+        const auto signalled = std::chrono::steady_clock::now();
+        ASSERT_EQ(::kill(client->pid(), c.sig), 0);
+        if (c.serverCloses) {
+            std::this_thread::sleep_for(200ms);
+            // With bytes unread this resets the connection.
+            server.reset();
+        }
+        const auto end = client->wait(std::chrono::duration_cast<std::chrono::milliseconds>(
+            signalled + 2s - std::chrono::steady_clock::now()));
+        EXPECT_TRUE(end) << "still running 2 s after the signal";
+        if (end) {
+            EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
+            EXPECT_EQ(end->code, 0);
+        }
+        EXPECT_EQ(client->errors(), "");
+        client.reset();
+        server.reset();
     }
 }
 

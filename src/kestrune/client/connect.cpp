@@ -2,10 +2,12 @@
 #include "kestrune/client/connect.hpp"
 
 #include "kestrune/client/config.hpp"
+#include "kestrune/client/server_transfer.hpp"
 #include "kestrune/client/server_wait.hpp"
 #include "kestrune/limits.hpp"
 #include "kestrune/net.hpp"
 #include "kestrune/text.hpp"
+#include "orvex/ext/descriptor.hpp"
 #include "orvex/system/printable.hpp"
 #include "orvex/system/signals.hpp"
 
@@ -32,12 +34,22 @@ namespace {
 // The hand-shake has no time-out of its own; its slices only let a quit signal be seen.
 constexpr std::uint32_t handShakeSlice = 100;
 
+// Before the match a quit is no normal end: the transfer that gave up ends the client.
+[[noreturn]] void quitTheHandShake(const Session& s, const char* stalled) {
+    if (orvex::net::peerClosed(s.serverFd))
+        throw QuitException("A quit signal ended the wait for the server: it closed the "
+                            "connection");
+    throw QuitException(std::string("A quit signal ended the wait for the server: ") + stalled +
+                        " within " + std::to_string(quitGrace.count()) + " ms");
+}
+
 std::string_view receive(Session& s) {
-    ServerWait wait(s, handShakeSlice);
-    if (auto text = net::receiveStr(s.serverSoc, wait)) return *text;
-    throw QuitException("A quit signal ended the wait for the server: nothing more arrived "
-                        "within " +
-                        std::to_string(quitGrace.count()) + " ms");
+    if (auto text = receiveFromServer(s, handShakeSlice)) return *text;
+    quitTheHandShake(s, "nothing more arrived");
+}
+
+void send(Session& s, std::string_view what) {
+    if (!sendToServer(s, what, handShakeSlice)) quitTheHandShake(s, "it took nothing more");
 }
 
 // A host that drops the connection request keeps a connect waiting for minutes; a quit
@@ -53,7 +65,7 @@ orvex::net::TCPSocket openUnlessQuit(IPaddress server) {
 }
 
 std::string_view request(Session& s, std::string_view what) {
-    net::sendStr(what, s.serverSoc);
+    send(s, what);
     return receive(s);
 }
 
@@ -69,6 +81,7 @@ void connect(Session& s, std::istream& in, std::ostream& out) {
     out << orvex::printable(address.host) << "\nport " << net::port << std::endl;
 
     s.serverSoc = openUnlessQuit(orvex::net::resolve(address.host, net::port));
+    s.serverFd = orvex::net::descriptorOf(s.serverSoc);
     // The set serves the hand-shake's waits as well as the main loop's.
     s.set = SDLNet_AllocSocketSet(1);
     if (!s.set || SDLNet_TCP_AddSocket(s.set, s.serverSoc.soc) == -1)
@@ -98,7 +111,7 @@ void connect(Session& s, std::istream& in, std::ostream& out) {
     out << "Seed: " << orvex::printable(seedText) << std::endl;
     world.rnd = std::mt19937(toNumber<std::uint32_t>(seedText));
 
-    net::sendStr("config?", s.serverSoc);
+    send(s, "config?");
     out << "Receiving config" << std::endl;
     std::string config;
     for (std::string_view part; (part = receive(s)) != ".";) {
@@ -109,7 +122,7 @@ void connect(Session& s, std::istream& in, std::ostream& out) {
     }
     parseConfig(world, config, s.globalMapName, out, in);
 
-    net::sendStr("ok", s.serverSoc);
+    send(s, "ok");
 }
 
 } // namespace kestrune::client

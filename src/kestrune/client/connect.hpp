@@ -21,7 +21,8 @@ Address parseAddress(std::string_view answer, std::uint16_t defaultPort);
 // "seed?" and "config?", applies the configuration and sends "ok". Console and server text
 // in its lines is escaped. A configuration text over maxConfigBytes raises ProtocolException
 // as soon as it passes the bound. A quit signal raises QuitException: at once at the console
-// prompt or in the connect, in a wait for the server once the grace has passed unanswered.
+// prompt or in the connect, in a wait for the server once the grace has passed unanswered or
+// the server has closed the connection.
 void connect(Session& session, std::istream& in, std::ostream& out);
 
 } // namespace kestrune::client

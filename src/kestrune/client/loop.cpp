@@ -5,9 +5,8 @@
 #include "kestrune/client/draw.hpp"
 #include "kestrune/client/input.hpp"
 #include "kestrune/client/own_player.hpp"
-#include "kestrune/client/server_wait.hpp"
+#include "kestrune/client/server_transfer.hpp"
 #include "kestrune/game/tick.hpp"
-#include "kestrune/net.hpp"
 #include "kestrune/text.hpp"
 #include "orvex/system/delay.hpp"
 #include "orvex/video/renderer.hpp"
@@ -17,7 +16,7 @@
 namespace kestrune::client {
 
 namespace {
-// The slices of the wait for the server's next message.
+// The slices of the waits for the server's next message and for room to send the own input.
 constexpr std::uint32_t pollSlice = 5;
 } // namespace
 
@@ -43,10 +42,9 @@ void MainLoop::looping() {
     draw(display, cam, world, session->pictures, SDL_GetTicks());
     SDL_RenderPresent(display);
 
-    // A server still silent when the grace after a quit signal ends: a quit in play is a
-    // normal end, so the pump just stops.
-    ServerWait wait(*session, pollSlice);
-    const auto msg = net::receiveStr(session->serverSoc, wait);
+    // A server still silent or full when the grace after a quit signal ends, or one that closes
+    // the connection after it: a quit in play is a normal end, so the pump just stops.
+    const auto msg = receiveFromServer(*session, pollSlice);
     if (!msg) {
         keepLooping = false;
         return;
@@ -56,7 +54,7 @@ void MainLoop::looping() {
         if (plnr == world.myself)
             throw ProtocolException("The server relayed the own input of player " +
                                     std::to_string(plnr));
-        const auto input = net::receiveStr(session->serverSoc, wait);
+        const auto input = receiveFromServer(*session, pollSlice);
         if (!input) {
             keepLooping = false;
             return;
@@ -67,7 +65,10 @@ void MainLoop::looping() {
 
     auto toSend = encodeInput(hooks->keys());
     std::string_view input(toSend.data(), toSend.size());
-    net::sendStr(input, session->serverSoc);
+    if (!sendToServer(*session, input, pollSlice)) {
+        keepLooping = false;
+        return;
+    }
     game::tick(world);
     hooks->ticked(world);
     handleMessage(world, input, world.myself);

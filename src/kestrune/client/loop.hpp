@@ -1,6 +1,7 @@
 // MainLoop: the handler of the event pump; every pass redraws, waits for one server message
 // and acts on it (a tick on "GoOn", another player's input otherwise). A pass whose server
-// stays silent through the grace after a quit signal stops the pump instead.
+// stays silent or takes no input through the grace after a quit signal, or closes the
+// connection after the signal, stops the pump instead.
 #pragma once
 
 #include "kestrune/client/session.hpp"

@@ -1,42 +1,68 @@
-// ServerWait: slices of socket-set waits and the grace after a quit signal.
+// ServerWait: slices of waits for the connection and the grace after a quit signal.
 #include "kestrune/client/server_wait.hpp"
 
 #include "orvex/system/signals.hpp"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <poll.h>
 #include <string>
 
 namespace kestrune::client {
 
-bool ServerWait::untilReadable() {
+namespace {
+// The library's text when it has one, else the system's reason.
+std::string waitFailure(int error) {
+    const char* text = SDLNet_GetError();
+    return text && *text ? text : std::strerror(error);
+}
+} // namespace
+
+ServerWait::Slice ServerWait::nextSlice() {
     using std::chrono::steady_clock;
+    if (!orvex::quitSignalled()) return {slice_, false};
+    const auto now = steady_clock::now();
+    if (!session_.quitDeadline) session_.quitDeadline = now + quitGrace;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*session_.quitDeadline - now);
+    // Once the grace is over, one look without waiting still takes what is there already.
+    if (left.count() <= 0) return {0, true};
+    return {std::min<std::uint32_t>(slice_, static_cast<std::uint32_t>(left.count())), false};
+}
+
+bool ServerWait::untilReadable() {
     for (;;) {
-        std::uint32_t timeout = slice_;
-        bool last = false;
-        if (orvex::quitSignalled()) {
-            const auto now = steady_clock::now();
-            if (!session_.quitDeadline) session_.quitDeadline = now + quitGrace;
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(*session_.quitDeadline - now);
-            // Once the grace is over, one look without waiting still takes bytes already in.
-            last = left.count() <= 0;
-            timeout =
-                last ? 0
-                     : std::min<std::uint32_t>(slice_, static_cast<std::uint32_t>(left.count()));
-        }
+        const Slice slice = nextSlice();
+        // SDL2_net repeats a select that a signal breaks off; -1 is a failure of the wait.
+        SDL_ClearError();
         errno = 0;
-        const int ready = SDLNet_CheckSockets(session_.set, timeout);
-        // A signal may break off the wait itself; that is a slice without bytes.
-        if (ready == 0 || (ready < 0 && errno == EINTR)) {
-            if (last) return false;
+        const int ready = SDLNet_CheckSockets(session_.set, slice.ms);
+        if (ready < 0)
+            throw orvex::net::SDLNetException("Waiting for the server failed: " +
+                                              waitFailure(errno));
+        if (ready == 0) {
+            if (slice.last) return false;
             continue;
         }
-        // A positive count and the error result -1 both end the wait; the ready test tells.
         if (!SDLNet_SocketReady(session_.serverSoc.soc))
-            throw ProtocolException(std::string("Waiting for the server failed: ") +
-                                    SDLNet_GetError());
+            throw orvex::net::SDLNetException("Waiting for the server failed: the set reported "
+                                              "bytes that the connection does not have");
         return true;
+    }
+}
+
+bool ServerWait::untilWritable() {
+    for (;;) {
+        const Slice slice = nextSlice();
+        pollfd connection{session_.serverFd, POLLOUT, 0};
+        // Unlike select in SDL2_net, poll is not repeated after a signal: that is a slice.
+        const int ready = ::poll(&connection, 1, static_cast<int>(slice.ms));
+        if (ready < 0 && errno != EINTR)
+            throw orvex::net::SDLNetException(
+                std::string("Waiting to send to the server failed: ") + std::strerror(errno));
+        // Room to send, or an error or hang-up that the send then reports.
+        if (ready > 0) return true;
+        if (slice.last) return false;
     }
 }
 

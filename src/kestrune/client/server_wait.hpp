@@ -1,5 +1,5 @@
-// Waiting for the server's next bytes in short slices, so that a quit signal is seen while
-// the server is silent.
+// Waiting for the server in short slices, so that a quit signal is seen while the server is
+// silent or takes no more bytes.
 #pragma once
 
 #include "kestrune/client/session.hpp"
@@ -15,17 +15,25 @@ namespace kestrune::client {
 // a server that trickles bytes cannot stretch it.
 inline constexpr std::chrono::milliseconds quitGrace{1000};
 
-// A wait on the session's one-socket set, in slices of `sliceMs`, that looks for a quit
-// signal between two slices. Without one it waits as long as the server takes; after one it
-// gives up when the grace has passed without bytes. A failed socket-set wait raises
-// ProtocolException.
-class ServerWait final : public net::ReadWait {
+// Waits for the session's connection, in slices of `sliceMs`, that look for a quit signal
+// between two slices: for bytes to read on its one-socket set, or for room to send on its
+// descriptor. Without a signal it waits as long as the server takes; after one it gives up
+// when the grace has passed without progress. A failed local wait raises SDLNetException.
+class ServerWait final : public net::ReadWait, public net::WriteWait {
 public:
     ServerWait(Session& session, std::uint32_t sliceMs) : session_(session), slice_(sliceMs) {}
 
     bool untilReadable() override;
+    bool untilWritable() override;
 
 private:
+    struct Slice {
+        std::uint32_t ms;
+        // The grace is over: this look is the last one.
+        bool last;
+    };
+    Slice nextSlice();
+
     Session& session_;
     std::uint32_t slice_;
 };

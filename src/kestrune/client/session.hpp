@@ -1,5 +1,6 @@
 // The client's per-program state: the simulated world, the pictures, the map name, the
-// connection to the server with its socket set and the end of the grace after a quit signal.
+// connection to the server with its socket set and descriptor, and the end of the grace
+// after a quit signal.
 #pragma once
 
 #include "kestrune/client/pictures.hpp"
@@ -20,6 +21,8 @@ struct Session {
     std::string globalMapName = "map1";
     orvex::net::TCPSocket serverSoc;
     SDLNet_SocketSet set = nullptr;
+    // The system descriptor of serverSoc, for the sends that wait in slices.
+    int serverFd = -1;
     // Set by the first wait that sees a quit signal: the server's bytes count until then.
     std::optional<std::chrono::steady_clock::time_point> quitDeadline;
 };

@@ -1,6 +1,7 @@
 // TCPSocket, addresses and SDL2_net start-up.
 #include "orvex/ext/net.hpp"
 
+#include "orvex/ext/transfer_failure.hpp"
 #include "orvex/system/printable.hpp"
 
 #include <SDL.h>
@@ -16,15 +17,6 @@ namespace {
 std::string lastNetError() {
     const char* text = SDLNet_GetError();
     return text ? std::string(text) : std::string();
-}
-
-// SDL2_net reports a failed transfer by its result alone, without an error text; the system's
-// reason for it then stands in, so a vanished peer reads as such and not as an empty message.
-std::string transferFailure(const char* text, int error) {
-    if (text && *text) return text;
-    if (error == EPIPE || error == ECONNRESET || error == ENOTCONN)
-        return std::string("Connection closed (") + std::strerror(error) + ")";
-    return error ? std::strerror(error) : "Transfer failed";
 }
 
 // A host name from the console in double quotes, the quote and the backslash escaped too,
