@@ -161,6 +161,7 @@ protected:
         group = -1;
         std::error_code ec;
         fs::remove(run / "server", ec);
+        fs::remove(run / "stopped", ec);
     }
 
     TempDir dir;
@@ -175,13 +176,14 @@ TEST_F(Play, CtrlCEndsItAndEverythingItStarted) {
         const char* server;
         const char* clientsAt;            // a line that each client prints once it got there
         std::chrono::milliseconds settle; // from there to the Ctrl-C
-        bool quiet; // nothing on standard error; before the match a client reports its quit
+        bool quiet;     // nothing on standard error; before the match a client reports its quit
+        bool notesStop; // the server writes how many players were connected when it stopped
     };
     // The countdown takes 3 s once the clients are in their main loop.
     const Case cases[] = {
-        {"waiting for the match", SERVER_PROGRAM, "main loop\n", 300ms, true},
-        {"in the match", SERVER_PROGRAM, "main loop\n", 4500ms, true},
-        {"mid-hand-shake", SILENT_SERVER_PROGRAM, "Connection: ", 300ms, false},
+        {"waiting for the match", SERVER_PROGRAM, "main loop\n", 300ms, true, false},
+        {"in the match", SERVER_PROGRAM, "main loop\n", 4500ms, true, false},
+        {"mid-hand-shake", SILENT_SERVER_PROGRAM, "Connection: ", 300ms, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +205,12 @@ TEST_F(Play, CtrlCEndsItAndEverythingItStarted) {
             << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
         if (c.quiet) {
             EXPECT_EQ(play->errors(), "");
+        }
+        if (c.notesStop) {
+            std::ifstream stopped(run / "stopped");
+            std::string connected;
+            EXPECT_TRUE(std::getline(stopped, connected)) << "the server was not told to stop";
+            EXPECT_EQ(connected, "0") << "the server was stopped before its clients had ended";
         }
         stop();
     }
