@@ -10,13 +10,14 @@ namespace {
 constexpr auto patience = std::chrono::seconds(20);
 }
 
-VirtualScreen::VirtualScreen(const std::string& xvfb, const std::filesystem::path& dir) {
+VirtualScreen::VirtualScreen(const std::string& xvfb, const std::filesystem::path& dir,
+                             const std::string& size) {
     // -displayfd makes Xvfb take the first free display and report its number once it
     // accepts connections, so parallel tests never race for one.
     server_ =
         std::make_unique<ChildProcess>(xvfb,
                                        std::vector<std::string>{"-displayfd", "1", "-screen", "0",
-                                                                "800x600x24", "-nolisten", "tcp"},
+                                                                size + "x24", "-nolisten", "tcp"},
                                        dir);
     if (!server_->waitForOutput("\n", patience))
         throw std::runtime_error("Xvfb did not start: " + server_->errors());

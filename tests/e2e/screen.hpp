@@ -1,5 +1,5 @@
-// A virtual X screen for one client window: its own Xvfb server, started on a free display
-// and stopped with the test, and screenshots of it.
+// A virtual X screen for client windows: its own Xvfb server, started on a free display and
+// stopped with the test, and screenshots of it.
 #pragma once
 
 #include "process.hpp"
@@ -12,9 +12,10 @@ namespace kestrune::testing {
 
 class VirtualScreen {
 public:
-    // An 800 x 600 screen of 24-bit colour, so that an 800 x 600 window centred on it
-    // covers it exactly.
-    VirtualScreen(const std::string& xvfb, const std::filesystem::path& dir);
+    // A screen of 24-bit colour, `size` as "WIDTHxHEIGHT"; at 800 x 600 one window centred on
+    // it covers it exactly.
+    VirtualScreen(const std::string& xvfb, const std::filesystem::path& dir,
+                  const std::string& size = "800x600");
     VirtualScreen(const VirtualScreen&) = delete;
     VirtualScreen& operator=(const VirtualScreen&) = delete;
     // Asks the server to end, so that it removes its lock file and socket.

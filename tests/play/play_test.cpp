@@ -1,6 +1,8 @@
 // scripts/play as Ctrl-C in its terminal finds it: a process group of its own, here in a copy
-// of the project's layout whose installing and building steps do nothing, with a tiny match.
+// of the project's layout whose installing and building steps do nothing, with a tiny match;
+// and where it puts its windows on an X screen.
 #include "process.hpp"
+#include "screen.hpp"
 #include "support/wire.hpp"
 
 #include <SDL.h>
@@ -43,6 +45,45 @@ std::vector<std::string> membersOf(pid_t group) {
     return found;
 }
 
+// The rectangles of the shown windows titled "Kestrune" on `display`.
+std::vector<SDL_Rect> windowsOn(const std::string& display) {
+    ChildProcess query("/usr/bin/env",
+                       {"DISPLAY=" + display, XDOTOOL_PROGRAM, "search", "--onlyvisible", "--name",
+                        "^Kestrune$", "getwindowgeometry", "--shell", "%@"},
+                       fs::temp_directory_path());
+    query.wait(10s);
+    std::vector<SDL_Rect> found;
+    std::istringstream lines(query.output());
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        if (key == "WINDOW") found.emplace_back();
+        if (found.empty()) continue;
+        const int value = std::atoi(line.c_str() + eq + 1);
+        SDL_Rect& r = found.back();
+        if (key == "X") r.x = value;
+        if (key == "Y") r.y = value;
+        if (key == "WIDTH") r.w = value;
+        if (key == "HEIGHT") r.h = value;
+    }
+    return found;
+}
+
+bool noneOverlaps(const std::vector<SDL_Rect>& windows) {
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        for (std::size_t j = i + 1; j < windows.size(); ++j)
+            if (SDL_HasIntersection(&windows[i], &windows[j])) return false;
+    return true;
+}
+
+std::string describe(const std::vector<SDL_Rect>& windows) {
+    std::ostringstream text;
+    for (const SDL_Rect& r : windows)
+        text << ' ' << r.w << 'x' << r.h << '+' << r.x << '+' << r.y;
+    return text.str();
+}
+
 class Play : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,16 +112,20 @@ protected:
         SDL_FreeSurface(s);
     }
 
-    // Starts scripts/play for two players with `server` as its server program, in a session
-    // and process group of its own, as a terminal runs its foreground job.
-    void start(const std::string& server, std::uint16_t port = freePort()) {
+    // Starts scripts/play for `players` with `server` as its server program, in a session
+    // and process group of its own, as a terminal runs its foreground job; without an X
+    // display unless `display` names one.
+    void start(const std::string& server, std::uint16_t port = freePort(), int players = 2,
+               const std::string& display = "") {
         fs::create_symlink(server, run / "server");
         const std::string path = (dir.path() / "bin").string() + ":" + std::getenv("PATH");
-        play.emplace("/usr/bin/env",
-                     std::vector<std::string>{"PATH=" + path,
-                                              "KESTRUNE_PORT=" + std::to_string(port), "setsid",
-                                              "bash", "scripts/play", "2"},
-                     dir.path());
+        std::vector<std::string> args{"-u", "DISPLAY", "PATH=" + path,
+                                      "KESTRUNE_PORT=" + std::to_string(port)};
+        if (!display.empty())
+            args.insert(args.end(), {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+                                     "SDL_RENDER_DRIVER=software"});
+        args.insert(args.end(), {"setsid", "bash", "scripts/play", std::to_string(players)});
+        play.emplace("/usr/bin/env", args, dir.path());
         group = play->pid();
         for (int i = 0; i < 500 && ::getpgid(group) != group; ++i)
             std::this_thread::sleep_for(10ms);
@@ -100,9 +145,11 @@ protected:
         return false;
     }
 
+    static constexpr auto pollStep = 20ms;
+
     bool groupEmptyWithin(std::chrono::milliseconds patience) {
         for (auto until = std::chrono::steady_clock::now() + patience;
-             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms))
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(pollStep))
             if (::kill(-group, 0) != 0 && errno == ESRCH) return true;
         return false;
     }
@@ -114,6 +161,7 @@ protected:
         group = -1;
         std::error_code ec;
         fs::remove(run / "server", ec);
+        fs::remove(run / "stopped", ec);
     }
 
     TempDir dir;
@@ -126,17 +174,23 @@ TEST_F(Play, CtrlCEndsItAndEverythingItStarted) {
     struct Case {
         const char* name;
         const char* server;
-        const char* clientsAt; // a line that each client prints once it got there
+        const char* clientsAt;            // a line that each client prints once it got there
+        std::chrono::milliseconds settle; // from there to the Ctrl-C
+        bool quiet;     // nothing on standard error; before the match a client reports its quit
+        bool notesStop; // the server writes how many players were connected when it stopped
     };
+    // The countdown takes 3 s once the clients are in their main loop.
     const Case cases[] = {
-        {"waiting for the match", SERVER_PROGRAM, "main loop\n"},
-        {"mid-hand-shake", SILENT_SERVER_PROGRAM, "Connection: "},
+        {"waiting for the match", SERVER_PROGRAM, "main loop\n", 300ms, true, false},
+        {"in the match", SERVER_PROGRAM, "main loop\n", 4500ms, true, false},
+        {"mid-hand-shake", SILENT_SERVER_PROGRAM, "Connection: ", 300ms, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start(c.server);
         ASSERT_TRUE(waitForBothClients(c.clientsAt, 30s)) << play->output() << play->errors();
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(c.settle);
+        const auto signalled = std::chrono::steady_clock::now();
         ASSERT_EQ(::kill(-group, SIGINT), 0);
         const auto end = play->wait(10s);
         EXPECT_TRUE(end) << "scripts/play still runs 10 s after Ctrl-C";
@@ -144,7 +198,40 @@ TEST_F(Play, CtrlCEndsItAndEverythingItStarted) {
             EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
             EXPECT_EQ(end->code, 130) << play->errors();
         }
-        EXPECT_TRUE(groupEmptyWithin(5s)) << ::testing::PrintToString(membersOf(group));
+        ASSERT_TRUE(groupEmptyWithin(5s)) << ::testing::PrintToString(membersOf(group));
+        const auto took = std::chrono::steady_clock::now() - signalled;
+        EXPECT_LE(took, 2s + pollStep)
+            << "everything ended only after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        if (c.quiet) {
+            EXPECT_EQ(play->errors(), "");
+        }
+        if (c.notesStop) {
+            std::ifstream stopped(run / "stopped");
+            std::string connected;
+            EXPECT_TRUE(std::getline(stopped, connected)) << "the server was not told to stop";
+            EXPECT_EQ(connected, "0") << "the server was stopped before its clients had ended";
+        }
+        stop();
+    }
+}
+
+TEST_F(Play, WindowsOfTwoAndThreePlayersDoNotOverlap) {
+    if (!fs::exists(XVFB_PROGRAM)) GTEST_SKIP() << "Xvfb is not installed";
+    if (!fs::exists(XDOTOOL_PROGRAM)) GTEST_SKIP() << "xdotool is not installed";
+    for (const std::size_t players : {2u, 3u}) {
+        SCOPED_TRACE(std::to_string(players) + " players");
+        VirtualScreen screen(XVFB_PROGRAM, dir.path(), "1920x1200");
+        start(SERVER_PROGRAM, freePort(), static_cast<int>(players), screen.display());
+        // Each window opens centred and moves once it shows.
+        std::vector<SDL_Rect> windows;
+        for (auto until = std::chrono::steady_clock::now() + 30s;
+             std::chrono::steady_clock::now() < until &&
+             !(windows.size() == players && noneOverlaps(windows));
+             std::this_thread::sleep_for(100ms))
+            windows = windowsOn(screen.display());
+        EXPECT_EQ(windows.size(), players) << describe(windows) << play->errors();
+        EXPECT_TRUE(noneOverlaps(windows)) << describe(windows);
         stop();
     }
 }

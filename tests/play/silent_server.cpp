@@ -1,11 +1,12 @@
 // A stand-in for the server program that takes its two console answers, listens on loopback
 // at the port given, accepts every player and never answers: its clients stay in their
-// hand-shake. Told to stop with SIGTERM it goes a second later, so that its clients meet
-// their own SIGTERM while they still wait, and only then the hang-up.
+// hand-shake. Told to stop with SIGTERM it writes to the file "stopped" in its working folder
+// how many players were still connected then, and ends.
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,14 +16,15 @@
 #include <vector>
 
 namespace {
-// SIGALRM ends the program with its connections; alarm is safe in a handler.
-void goSoon(int) {
-    ::alarm(1);
+volatile std::sig_atomic_t stopAsked = 0;
+
+void noteStop(int) {
+    stopAsked = 1;
 }
 } // namespace
 
 int main() {
-    std::signal(SIGTERM, goSoon);
+    std::signal(SIGTERM, noteStop);
     std::string port, count;
     if (!std::getline(std::cin, port) || !std::getline(std::cin, count)) return 1;
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -40,10 +42,14 @@ int main() {
     std::puts("Bereit! Warte auf Spieler");
     std::fflush(stdout);
     // Reads and drops what the players send, so that the end is a plain hang-up for them
-    // rather than a reset for unread data.
+    // rather than a reset for unread data. Once told to stop it takes the hang-ups already
+    // there before it counts.
     std::vector<pollfd> fds{{listener, POLLIN, 0}};
     for (;;) {
-        if (::poll(fds.data(), fds.size(), -1) < 0) continue;
+        const bool stopping = stopAsked != 0;
+        const int ready = ::poll(fds.data(), fds.size(), stopping ? 0 : 50);
+        if (ready < 0) continue;
+        if (stopping && ready == 0) break;
         for (std::size_t i = 1; i < fds.size(); ++i) {
             char scratch[256];
             if ((fds[i].revents & POLLIN) && ::read(fds[i].fd, scratch, sizeof scratch) <= 0)
@@ -53,4 +59,8 @@ int main() {
             if (int fd = ::accept(listener, nullptr, nullptr); fd >= 0)
                 fds.push_back({fd, POLLIN, 0});
     }
+    std::size_t connected = 0;
+    for (std::size_t i = 1; i < fds.size(); ++i)
+        connected += fds[i].events != 0;
+    std::ofstream("stopped") << connected << '\n';
 }
