@@ -2,7 +2,7 @@
 // relay, with 2, 4 and 8 bots that answer every "GoOn" at once; printed with their ratio.
 #include "frames.hpp"
 #include "poll_relay.hpp"
-#include "process.hpp"
+#include "support/process.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The kestrune program as a child process: its console answered on a pipe, a fake server on
 // loopback, tiny map pictures in its working directory and SDL's dummy video.
 #include "console.hpp"
-#include "process.hpp"
+#include "support/process.hpp"
 #include "support/wire.hpp"
 
 #include <SDL.h>

@@ -3,8 +3,8 @@
 // show the players' boxes where the game core puts them and each client's own HUD.
 #include "expected_view.hpp"
 #include "image.hpp"
-#include "live_server.hpp"
 #include "screen.hpp"
+#include "support/live_server.hpp"
 #include "support/print_color.hpp"
 
 #include "kestrune/client/colors.hpp"

@@ -2,7 +2,7 @@
 // stopped with the test, and screenshots of it.
 #pragma once
 
-#include "process.hpp"
+#include "support/process.hpp"
 
 #include <filesystem>
 #include <memory>

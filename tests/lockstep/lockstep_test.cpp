@@ -1,7 +1,7 @@
 // Four client processes in one match, each with its own scripted keys: every one of them must
 // compute the same world at every tick.
-#include "live_server.hpp"
-#include "process.hpp"
+#include "support/live_server.hpp"
+#include "support/process.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

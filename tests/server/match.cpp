@@ -1,7 +1,7 @@
 // Server runs and bot players for the black-box tests.
 #include "match.hpp"
 
-#include "live_server.hpp"
+#include "support/live_server.hpp"
 
 #include <gmock/gmock.h>
 

@@ -2,7 +2,7 @@
 // file, its console answered, and bot players speaking the protocol on loopback.
 #pragma once
 
-#include "process.hpp"
+#include "support/process.hpp"
 #include "support/wire.hpp"
 
 #include <gtest/gtest.h>
