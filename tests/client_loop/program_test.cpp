@@ -152,6 +152,19 @@ std::string frameOrNothing(const Fd& fd, std::chrono::milliseconds patience) {
     }
 }
 
+// Expects `client` to end within 2 s of `signalled`, with status 0 and nothing on standard
+// error: a quit in the match is no failure.
+void expectQuietEndWithin2s(ChildProcess& client, std::chrono::steady_clock::time_point signalled) {
+    const auto end = client.wait(std::chrono::duration_cast<std::chrono::milliseconds>(
+        signalled + 2s - std::chrono::steady_clock::now()));
+    EXPECT_TRUE(end) << "still running 2 s after the signal";
+    if (end) {
+        EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
+        EXPECT_EQ(end->code, 0);
+    }
+    EXPECT_EQ(client.errors(), "");
+}
+
 // "Connection: " and a handle in upper-case hexadecimal without leading zeros.
 bool isConnectionLine(std::string_view line) {
     constexpr std::string_view head = "Connection: ";
@@ -422,14 +435,7 @@ TEST_F(Program, AQuitSignalEndsAClientWhoseSendCannotGoOnWithStatus0) {
             // With bytes unread this resets the connection.
             server.reset();
         }
-        const auto end = client->wait(std::chrono::duration_cast<std::chrono::milliseconds>(
-            signalled + 2s - std::chrono::steady_clock::now()));
-        EXPECT_TRUE(end) << "still running 2 s after the signal";
-        if (end) {
-            EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
-            EXPECT_EQ(end->code, 0);
-        }
-        EXPECT_EQ(client->errors(), "");
+        expectQuietEndWithin2s(*client, signalled);
         client.reset();
         server.reset();
     }
@@ -652,14 +658,7 @@ TEST_F(Program, AQuitSignalEndsAStalledMatchWithinTwoSecondsWithStatus0) {
             writeFrame(server, "GoOn");
             ASSERT_EQ(frameOrNothing(server, 2s), "___");
         }
-        const auto end = client->wait(std::chrono::duration_cast<std::chrono::milliseconds>(
-            signalled + 2s - std::chrono::steady_clock::now()));
-        EXPECT_TRUE(end) << "still running 2 s after the signal";
-        if (end) {
-            EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
-            EXPECT_EQ(end->code, 0);
-        }
-        EXPECT_EQ(client->errors(), "");
+        expectQuietEndWithin2s(*client, signalled);
         client.reset();
     }
 }

@@ -3,9 +3,9 @@
 // show the players' boxes where the game core puts them and each client's own HUD.
 #include "expected_view.hpp"
 #include "image.hpp"
-#include "screen.hpp"
 #include "support/live_server.hpp"
 #include "support/print_color.hpp"
+#include "support/screen.hpp"
 
 #include "kestrune/client/colors.hpp"
 #include "kestrune/game/weapon.hpp"

@@ -1,8 +1,8 @@
 // scripts/play as Ctrl-C in its terminal finds it: a process group of its own, here in a copy
 // of the project's layout whose installing and building steps do nothing, with a tiny match;
 // and where it puts its windows on an X screen.
-#include "screen.hpp"
 #include "support/process.hpp"
+#include "support/screen.hpp"
 #include "support/wire.hpp"
 
 #include <SDL.h>
