@@ -207,10 +207,18 @@ TEST_F(Play, CtrlCEndsItAndEverythingItStarted) {
             EXPECT_EQ(play->errors(), "");
         }
         if (c.notesStop) {
+            // The clients go first: the server is stopped once they have ended, or once they
+            // have had their second of grace (a slow machine may take longer).
             std::ifstream stopped(run / "stopped");
-            std::string connected;
-            EXPECT_TRUE(std::getline(stopped, connected)) << "the server was not told to stop";
-            EXPECT_EQ(connected, "0") << "the server was stopped before its clients had ended";
+            long connected = -1, stoppedAtMs = 0;
+            EXPECT_TRUE(stopped >> connected >> stoppedAtMs) << "the server was not told to stop";
+            const long signalledMs = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(signalled.time_since_epoch())
+                    .count());
+            if (connected != 0) {
+                EXPECT_GE(stoppedAtMs - signalledMs, 1000)
+                    << connected << " clients still connected when the server was stopped";
+            }
         }
         stop();
     }

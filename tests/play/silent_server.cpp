@@ -1,11 +1,13 @@
 // A stand-in for the server program that takes its two console answers, listens on loopback
 // at the port given, accepts every player and never answers: its clients stay in their
 // hand-shake. Told to stop with SIGTERM it writes to the file "stopped" in its working folder
-// how many players were still connected then, and ends.
+// how many players were still connected then and when it was told (milliseconds on the
+// monotonic clock), and ends.
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <netinet/in.h>
@@ -17,8 +19,10 @@
 
 namespace {
 volatile std::sig_atomic_t stopAsked = 0;
+timespec stopAskedAt{};
 
 void noteStop(int) {
+    if (!stopAsked) ::clock_gettime(CLOCK_MONOTONIC, &stopAskedAt);
     stopAsked = 1;
 }
 } // namespace
@@ -62,5 +66,6 @@ int main() {
     std::size_t connected = 0;
     for (std::size_t i = 1; i < fds.size(); ++i)
         connected += fds[i].events != 0;
-    std::ofstream("stopped") << connected << '\n';
+    std::ofstream("stopped") << connected << ' '
+                             << stopAskedAt.tv_sec * 1000 + stopAskedAt.tv_nsec / 1000000 << '\n';
 }

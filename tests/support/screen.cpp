@@ -13,12 +13,14 @@ constexpr auto patience = std::chrono::seconds(20);
 VirtualScreen::VirtualScreen(const std::string& xvfb, const std::filesystem::path& dir,
                              const std::string& size) {
     // -displayfd makes Xvfb take the first free display and report its number once it
-    // accepts connections, so parallel tests never race for one.
-    server_ =
-        std::make_unique<ChildProcess>(xvfb,
-                                       std::vector<std::string>{"-displayfd", "1", "-screen", "0",
-                                                                size + "x24", "-nolisten", "tcp"},
-                                       dir);
+    // accepts connections, so parallel tests never race for one. -noreset keeps it from
+    // starting anew each time its last client leaves, as the tests' short looks at the
+    // windows do before the programs connect.
+    server_ = std::make_unique<ChildProcess>(xvfb,
+                                             std::vector<std::string>{"-displayfd", "1", "-noreset",
+                                                                      "-screen", "0", size + "x24",
+                                                                      "-nolisten", "tcp"},
+                                             dir);
     if (!server_->waitForOutput("\n", patience))
         throw std::runtime_error("Xvfb did not start: " + server_->errors());
     const std::string& out = server_->output();
