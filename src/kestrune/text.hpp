@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <concepts>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -70,6 +71,14 @@ T toNumber(std::string_view s) {
         throw ConvException("Overflow in integral conversion");
     if (ptr != s.data() + s.size()) throw unexpected(static_cast<std::size_t>(ptr - s.data()));
     return value;
+}
+
+// A TCP port as strict decimal text, 1 to 65535. Port 0 names no port: a server listening
+// on it gets one the system picks and never learns; a client connecting to it only fails.
+inline std::uint16_t toPort(std::string_view s) {
+    const auto port = toNumber<std::uint16_t>(s);
+    if (port == 0) throw ConvException("The port must be from 1 to 65535: 0 names no port");
+    return port;
 }
 
 } // namespace kestrune

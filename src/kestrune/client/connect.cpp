@@ -22,9 +22,7 @@ namespace kestrune::client {
 Address parseAddress(std::string_view answer, std::uint16_t defaultPort) {
     Address a{std::string(answer), defaultPort};
     if (auto colon = answer.find(':'); colon != std::string_view::npos) {
-        a.port = toNumber<std::uint16_t>(answer.substr(colon + 1));
-        // Port 0 is no server's port: the connect would only fail, and less clearly.
-        if (a.port == 0) throw ConvException("The port must be from 1 to 65535: 0 names no port");
+        a.port = toPort(answer.substr(colon + 1));
         a.host = std::string(answer.substr(0, colon));
     }
     if (a.host.empty()) a.host = "127.0.0.1";

@@ -29,13 +29,6 @@ std::string ask(const char* prompt) {
     return std::string(trim(line));
 }
 
-std::uint16_t listeningPort(std::string_view answer) {
-    auto port = toNumber<std::uint16_t>(answer);
-    // Port 0 would have the system pick one, which the server never learns or prints.
-    if (port == 0) throw ConvException("The port must be from 1 to 65535: 0 names no port");
-    return port;
-}
-
 std::int32_t playerCount(std::string_view answer) {
     auto count = toNumber<std::int32_t>(answer);
     // The relay waits for one input per player and tick: without players it could never tick.
@@ -60,7 +53,7 @@ void startUp(const std::vector<std::string>& args) {
     orvex::net::initNet();
 
     std::string portText = ask("Port? ");
-    if (!portText.empty()) net::port = listeningPort(portText);
+    if (!portText.empty()) net::port = toPort(portText);
     socs.assign(static_cast<std::size_t>(playerCount(ask("Spielerzahl? "))), {});
     seed = std::random_device{}();
     std::puts("Bereit! Warte auf Spieler");
