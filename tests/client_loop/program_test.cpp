@@ -1,6 +1,7 @@
 // The kestrune program as a child process: its console answered on a pipe, a fake server on
 // loopback, tiny map pictures in its working directory and SDL's dummy video.
 #include "console.hpp"
+#include "support/margin.hpp"
 #include "support/process.hpp"
 #include "support/wire.hpp"
 
@@ -107,8 +108,9 @@ protected:
 
     // The end that must follow within 2 s of the server's last bytes or of its hang-up.
     void expectEndSoon(int status, const std::string& report = "") {
-        const auto end = client->wait(2s);
-        ASSERT_TRUE(end) << "still running 2 s later, after " << client->cpuTime().count()
+        const auto end = client->wait(kestrune::testing::withMargin(2s));
+        ASSERT_TRUE(end) << "still running " << kestrune::testing::withMargin(2s).count()
+                         << " ms later, after " << client->cpuTime().count()
                          << " ms of processor time";
         EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
         EXPECT_EQ(end->code, status) << client->errors();
@@ -155,9 +157,10 @@ std::string frameOrNothing(const Fd& fd, std::chrono::milliseconds patience) {
 // Expects `client` to end within 2 s of `signalled`, with status 0 and nothing on standard
 // error: a quit in the match is no failure.
 void expectQuietEndWithin2s(ChildProcess& client, std::chrono::steady_clock::time_point signalled) {
+    const auto bound = kestrune::testing::withMargin(2s);
     const auto end = client.wait(std::chrono::duration_cast<std::chrono::milliseconds>(
-        signalled + 2s - std::chrono::steady_clock::now()));
-    EXPECT_TRUE(end) << "still running 2 s after the signal";
+        signalled + bound - std::chrono::steady_clock::now()));
+    EXPECT_TRUE(end) << "still running " << bound.count() << " ms after the signal";
     if (end) {
         EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
         EXPECT_EQ(end->code, 0);

@@ -53,7 +53,8 @@ TEST_F(Sockets, ListeningSocketAcceptsWithoutBlocking) {
 
     auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(listening.accept().soc, nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms);
+    // A blocking accept would wait for ever; a busy machine may hold the call up a while.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
 
     Fd client = connectLoopback(port);
     ASSERT_TRUE(client);

@@ -241,11 +241,17 @@ TEST(ServerJoining, AConnectionThatFailsBeforeItsOkIsDroppedAndTheNextGetsItsNum
          std::string("\x1b]0;owned\x07\x1b[2J\x1b[31mFAKE") + '\0',
          "with \"\\x1b]0;owned\\x07\\x1b[2J\\x1b[31mFAKE\\x00\" instead"},
     };
+    std::string skipped; // why a case could not run here
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // More than a narrow connection and the server's send buffer take together.
         ServerRun run(ServerRun::Files{{"game.txt", configurationOfTheBound("\n", "\n")}});
         run.answerConsole(1);
+        if (c.leaves == Leaves::whileTheConfigurationGoesOut && !run.server->systemCallVisible()) {
+            skipped = std::string("\"") + c.name + "\" needs /proc/<pid>/syscall, which cannot be "
+                      "read here (a container, or Yama ptrace_scope 2)";
+            continue;
+        }
         {
             Fd leaving = c.leaves == Leaves::whileTheConfigurationGoesOut ? connectNarrow(run.port)
                                                                           : run.connect();
@@ -292,6 +298,7 @@ TEST(ServerJoining, AConnectionThatFailsBeforeItsOkIsDroppedAndTheNextGetsItsNum
                                               patience))
             << run.server->output();
     }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST(ServerJoining, AFailedJoinLeavesThePlayersWhoJoined) {

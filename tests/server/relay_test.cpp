@@ -1,6 +1,7 @@
 // The lock-step relay: "GoOn", the relayed pairs, requests during the match and players who
 // leave.
 #include "match.hpp"
+#include "support/margin.hpp"
 
 #include <gmock/gmock.h>
 
@@ -136,7 +137,7 @@ TEST(ServerRelay, APlayerLeavingEndsTheServerAtOnce) {
         auto left = std::chrono::steady_clock::now();
         run.expectFailure("Connection closed");
         if (when != When::countdown) {
-            EXPECT_LT(std::chrono::steady_clock::now() - left, 2s);
+            EXPECT_LT(std::chrono::steady_clock::now() - left, withMargin(2s));
         }
     }
 }

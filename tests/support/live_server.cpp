@@ -1,7 +1,7 @@
 // Starting the server and waiting until its own socket listens.
-#include "live_server.hpp"
+#include "support/live_server.hpp"
 
-#include "wire.hpp"
+#include "support/wire.hpp"
 
 #include <stdexcept>
 #include <string>

@@ -2,7 +2,7 @@
 // answered, and waited for until it listens, since client programs connect only once.
 #pragma once
 
-#include "process.hpp"
+#include "support/process.hpp"
 
 #include <chrono>
 #include <cstdint>

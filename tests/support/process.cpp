@@ -1,5 +1,5 @@
 // Child processes with piped consoles, for black-box runs of the programs.
-#include "process.hpp"
+#include "support/process.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -243,11 +243,23 @@ std::vector<int> ChildProcess::descriptors() const {
     return numbers;
 }
 
+namespace {
+std::string syscallFile(pid_t pid) {
+    const std::string id = std::to_string(pid);
+    return "/proc/" + id + "/task/" + id + "/syscall";
+}
+} // namespace
+
+bool ChildProcess::systemCallVisible() const {
+    std::ifstream call(syscallFile(pid_));
+    std::string first;
+    return static_cast<bool>(call >> first);
+}
+
 bool ChildProcess::waitUntilBlockedIn(long number, std::chrono::milliseconds patience) {
-    const std::string id = std::to_string(pid_);
     for (auto until = std::chrono::steady_clock::now() + patience;;) {
         // "running", or the number of the call and its arguments.
-        std::ifstream call("/proc/" + id + "/task/" + id + "/syscall");
+        std::ifstream call(syscallFile(pid_));
         std::string first;
         if (call >> first && first != "running" && std::stol(first) == number) return true;
         if (ending_ || std::chrono::steady_clock::now() > until) return false;

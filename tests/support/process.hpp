@@ -1,5 +1,5 @@
-// The server program run as a child process: its console on pipes, its own temporary
-// working directory, and waits that give up instead of hanging.
+// Child processes for the program tests: a program with its console on pipes, its own
+// temporary working directory, waits that give up instead of hanging, and looks at its state.
 #pragma once
 
 #include <sys/types.h>
@@ -73,6 +73,9 @@ public:
     // The numbers of the child's open descriptors, in ascending order.
     std::vector<int> descriptors() const;
 
+    // Whether the system call of the child's main thread can be read here: not where
+    // /proc/<pid>/syscall is closed (some containers, Yama ptrace_scope 2).
+    bool systemCallVisible() const;
     // Waits until the child's main thread is blocked in system call `number` (SYS_...);
     // false when the time runs out first.
     bool waitUntilBlockedIn(long number, std::chrono::milliseconds patience);

@@ -1,5 +1,5 @@
 // Xvfb on a display it picks itself, and screenshots with ImageMagick's import.
-#include "screen.hpp"
+#include "support/screen.hpp"
 
 #include <csignal>
 #include <stdexcept>

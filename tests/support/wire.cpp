@@ -1,5 +1,5 @@
 // Loopback sockets and frames for test and benchmark peers.
-#include "wire.hpp"
+#include "support/wire.hpp"
 
 #include <algorithm>
 #include <arpa/inet.h>
