@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::vector<std::string> args(argv, argv + argc);
     return orvex::runMain([&] {
-        // The relay never returns, so only a failure leaves here; it closes every connection
-        // that the server holds at that moment, whichever way it came.
+        // The relay never returns, so only a failure leaves here: whichever it is, the players'
+        // connections are closed on the way out rather than left to the exit.
         struct Connections {
             ~Connections() { kestrune::server::closeConnections(); }
         } connections;

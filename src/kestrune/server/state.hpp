@@ -23,7 +23,7 @@ inline std::string configFileName;
 // The configuration file's lines as every player receives them, read once at start-up.
 inline std::vector<std::string> config;
 
-// Frees the set and closes every player connection; slots without one are left as they are.
+// Frees the set and closes every player connection; a slot that holds none stays empty.
 inline void closeConnections() {
     if (set) SDLNet_FreeSocketSet(set);
     set = nullptr;
