@@ -8,10 +8,12 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace kestrune::testing {
 namespace {
@@ -41,7 +43,21 @@ TEST(ServerJoining, AnswersRequestsInAnyOrderOnePlayerAtATime) {
     EXPECT_EQ(readFrame(first, patience), "GoOn");
 }
 
-TEST(ServerJoining, SendsTheConfigurationReadAnewLineByLine) {
+// What a first player receives at "config?" from a server started with each file. The
+// servers start side by side: each reads its file once, as it starts.
+std::vector<Lines> configurationsOf(const std::vector<std::string>& files) {
+    std::vector<std::unique_ptr<ServerRun>> runs;
+    for (const std::string& file : files)
+        runs.push_back(std::make_unique<ServerRun>(ServerRun::Files{{"game.txt", file}}));
+    std::vector<Lines> got;
+    for (const auto& run : runs) {
+        run->answerConsole(1);
+        got.push_back(askConfig(run->connect()));
+    }
+    return got;
+}
+
+TEST(ServerJoining, SendsTheConfigurationLineByLine) {
     struct Case {
         std::string file;
         Lines messages;
@@ -61,13 +77,12 @@ TEST(ServerJoining, SendsTheConfigurationReadAnewLineByLine) {
         {longest + "\n", {longest + "\r"}},
         {longest + "\r\n", {longest + "\r"}},
     };
-    ServerRun run;
-    run.answerConsole(1);
-    Fd player = run.connect();
-    for (const Case& c : cases) {
-        run.dir.write("game.txt", c.file);
-        EXPECT_EQ(askConfig(player), c.messages) << "file of " << c.file.size() << " bytes";
-    }
+    std::vector<std::string> files;
+    for (const Case& c : cases)
+        files.push_back(c.file);
+    const std::vector<Lines> got = configurationsOf(files);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(got[i], cases[i].messages) << printableText(cases[i].file);
 }
 
 TEST(ServerJoining, LfCrLfAndMixedFilesSendTheSameMessages) {
@@ -83,16 +98,13 @@ TEST(ServerJoining, LfCrLfAndMixedFilesSendTheSameMessages) {
     const std::string lf = withLf(crlf);
     const std::string mixed =
         crlf.substr(0, crlf.find('\n') + 1) + withLf(crlf.substr(crlf.find('\n') + 1));
-    ServerRun run(ServerRun::Files{{"game.txt", crlf}});
-    run.answerConsole(1);
-    Fd player = run.connect();
-    const Lines expected = askConfig(player);
+    const std::vector<std::string> files = {crlf, lf, mixed, lf.substr(0, lf.size() - 1)};
+    const std::vector<Lines> got = configurationsOf(files);
+    const Lines& expected = got[0];
     ASSERT_EQ(expected.size(), 5u);
     EXPECT_EQ(expected[0], "mode m\r") << "a CR LF file is sent as it always was";
-    for (const std::string& file : {lf, mixed, lf.substr(0, lf.size() - 1)}) {
-        run.dir.write("game.txt", file);
-        EXPECT_EQ(askConfig(player), expected) << printableText(file);
-    }
+    for (std::size_t i = 1; i < files.size(); ++i)
+        EXPECT_EQ(got[i], expected) << printableText(files[i]);
 }
 
 // The message that refuses line `line` of game.txt, `bytes` long with its carriage return.
@@ -129,16 +141,6 @@ TEST(ServerJoining, ConfigurationLineThatNoMessageCarriesIsRefusedAtStartUp) {
         Fd player = run.connect();
         EXPECT_EQ(askConfig(player), (Lines{"first\r", x254 + "\r"}));
     }
-}
-
-TEST(ServerJoining, ConfigurationLineThatNoMessageCarriesAtARequestSendsNothing) {
-    ServerRun run;
-    run.answerConsole(1);
-    Fd player = run.connect();
-    run.dir.write("game.txt", "first\n" + std::string(255, 'x') + "\nlast\n");
-    writeFrame(player, "config?");
-    run.expectFailure(lineTooLong(2, 256));
-    EXPECT_FALSE(readExact(player, 1, 1s)) << "a part of the configuration was sent";
 }
 
 // 257 lines of 255 bytes as sent, then one empty line: exactly the bound.
@@ -183,31 +185,79 @@ TEST(ServerJoining, ConfigurationOfTheBoundIsSentWhole) {
     }
 }
 
-TEST(ServerJoining, ConfigurationOverTheBoundAtARequestSendsNothing) {
-    ServerRun run;
-    run.answerConsole(1);
-    Fd player = run.connect();
-    run.dir.write("game.txt", configurationOfTheBound("\n", "x\n"));
-    writeFrame(player, "config?");
-    run.expectFailure("The configuration file `game.txt' gives more than 65536 bytes");
-    EXPECT_FALSE(readExact(player, 1, 1s)) << "a part of the configuration was sent";
-}
-
-TEST(ServerJoining, ConfigurationThatCannotBeReadFailsAtTheRequest) {
+// The file is read once, as the server starts: every player of the match computes the same
+// world whatever becomes of the file while they join, and a file that cannot be read is
+// refused before the prompts.
+TEST(ServerJoining, ConfigurationIsReadOnceAtStartUp) {
+    enum class File { rewritten, removed, aDirectory, unreadable };
     struct Case {
-        std::vector<std::string> args;
-        bool removeFirst;
-        const char* reason;
+        const char* name;
+        File file;        // what becomes of it after the first join, or what it is
+        std::string text; // the new content; the refusal where the server does not start
     };
-    for (const Case& c :
-         {Case{{"."}, false, "Is a directory"}, Case{{}, true, "No such file or directory"}}) {
-        ServerRun run({{"game.txt", "mode m\n"}}, c.args);
-        run.answerConsole(1);
-        if (c.removeFirst) std::filesystem::remove(run.dir.path() / "game.txt");
-        Fd player = run.connect();
-        writeFrame(player, "config?");
-        run.expectFailure("in mode `rb' (" + std::string(c.reason) + ")");
+    const Case cases[] = {
+        {"edited between joins", File::rewritten,
+         "mode m\r\nwinPoints 99\r\ngoldList {fireBall}\r\n"},
+        {"truncated between joins", File::rewritten, ""},
+        {"given a line no message carries between joins", File::rewritten,
+         "first\n" + std::string(255, 'x') + "\nlast\n"},
+        {"grown past the bound between joins", File::rewritten,
+         configurationOfTheBound("\n", "x\n")},
+        {"removed between joins", File::removed, ""},
+        {"a directory", File::aDirectory,
+         "Unreadable: Cannot open file `.' in mode `rb' (Is a directory)"},
+        {"unreadable", File::unreadable,
+         "Unreadable: Cannot open file `game.txt' in mode `rb' (Permission denied)"},
+    };
+    const std::string match = "mode m\r\nwinPoints 5\r\ngoldList {ultraBall fallBall}\r\n";
+    std::string skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        namespace fs = std::filesystem;
+        const std::vector<std::string> args =
+            c.file == File::aDirectory ? std::vector<std::string>{"."} : std::vector<std::string>{};
+        ServerRun run({{"game.txt", match}}, args, false);
+        if (c.file == File::unreadable) {
+            fs::permissions(run.dir.path() / "game.txt", fs::perms::none);
+            if (::geteuid() == 0) {
+                // Root reads any file: the server runs as nobody, which may enter the directory.
+                if (!fs::exists("/usr/bin/setpriv")) {
+                    skipped = "as root without setpriv(1) the server cannot run as a user that "
+                              "may not read its file";
+                    continue;
+                }
+                fs::permissions(run.dir.path(), fs::perms::others_exec, fs::perm_options::add);
+                run.launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                "--clear-groups"};
+            }
+        }
+        run.start();
+        if (c.file == File::aDirectory || c.file == File::unreadable) {
+            run.expectFailure(c.text);
+            EXPECT_EQ(run.server->output(), "") << "refused before SDL starts and the prompts";
+            continue;
+        }
+        run.answerConsole(2);
+        Fd first = run.connect();
+        const Lines lines = askConfig(first);
+        EXPECT_EQ(lines, (Lines{"mode m\r", "winPoints 5\r", "goldList {ultraBall fallBall}\r"}));
+        writeFrame(first, "ok");
+        if (c.file == File::rewritten) run.dir.write("game.txt", c.text);
+        if (c.file == File::removed) fs::remove(run.dir.path() / "game.txt");
+        Fd second = run.connect();
+        try {
+            EXPECT_EQ(askConfig(second), lines);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "no configuration for the second player (" << e.what()
+                          << "): " << run.server->errors();
+            continue;
+        }
+        writeFrame(second, "ok");
+        EXPECT_TRUE(
+            run.server->waitForOutput("Joined\nAnswering\nOk connection\nJoined\n", patience))
+            << run.server->output() << run.server->errors();
     }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // A player whose connection fails before its "ok" is dropped with one line on standard
@@ -248,7 +298,8 @@ TEST(ServerJoining, AConnectionThatFailsBeforeItsOkIsDroppedAndTheNextGetsItsNum
         ServerRun run(ServerRun::Files{{"game.txt", configurationOfTheBound("\n", "\n")}});
         run.answerConsole(1);
         if (c.leaves == Leaves::whileTheConfigurationGoesOut && !run.server->systemCallVisible()) {
-            skipped = std::string("\"") + c.name + "\" needs /proc/<pid>/syscall, which cannot be "
+            skipped = std::string("\"") + c.name +
+                      "\" needs /proc/<pid>/syscall, which cannot be "
                       "read here (a container, or Yama ptrace_scope 2)";
             continue;
         }
@@ -319,12 +370,9 @@ TEST(ServerJoining, AFailedJoinLeavesThePlayersWhoJoined) {
                                     "\"hello\" instead of \"ok\"); waiting for player 1 again\n");
 }
 
+// The server closes the joined player's connection on its way out, which leaves the sanitizer
+// build the descriptors for its own checks of the report and LeakSanitizer nothing to find.
 TEST(ServerJoining, AcceptWithoutADescriptorLeftEndsTheServerWithTheReason) {
-#ifdef __SANITIZE_ADDRESS__
-    // The sanitizers' own checks need descriptors (UBSan's vptr check opens a pipe), so in a
-    // sanitized server the report itself would fail here.
-    GTEST_SKIP() << "without descriptors the sanitizers cannot check the report";
-#endif
     ServerRun run;
     run.answerConsole(3);
     // A limit just above the lowest free descriptor number leaves that one alone: the first

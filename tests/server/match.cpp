@@ -7,15 +7,31 @@
 
 namespace kestrune::testing {
 
-ServerRun::ServerRun(const Files& files, const std::vector<std::string>& args) : args(args) {
+ServerRun::ServerRun(const Files& files, const std::vector<std::string>& args, bool startNow)
+    : args(args) {
     for (const auto& [name, content] : files)
         dir.write(name, content);
-    server = std::make_unique<ChildProcess>(SERVER_PROGRAM, args, dir.path());
+    if (startNow) start();
+}
+
+namespace {
+ServerStart serverStart(const ServerRun& run) {
+    if (run.launcher.empty()) return {SERVER_PROGRAM, run.args, run.dir.path()};
+    std::vector<std::string> args(run.launcher.begin() + 1, run.launcher.end());
+    args.push_back(SERVER_PROGRAM);
+    args.insert(args.end(), run.args.begin(), run.args.end());
+    return {run.launcher.front(), args, run.dir.path()};
+}
+} // namespace
+
+void ServerRun::start() {
+    const ServerStart how = serverStart(*this);
+    server = std::make_unique<ChildProcess>(how.program, how.args, how.dir);
 }
 
 void ServerRun::answerConsole(const std::string& players) {
     try {
-        port = answerServerConsole(server, {SERVER_PROGRAM, args, dir.path()}, players, patience);
+        port = answerServerConsole(server, serverStart(*this), players, patience);
     } catch (const std::exception& e) {
         FAIL() << e.what();
     }
@@ -51,6 +67,8 @@ void ServerRun::expectFailure(std::string_view message) {
     EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
     EXPECT_EQ(end->code, 1);
     EXPECT_THAT(server->errors(), ::testing::HasSubstr(std::string(message)));
+    EXPECT_THAT(server->errors(), ::testing::Not(::testing::HasSubstr("Sanitizer")));
+    EXPECT_THAT(server->errors(), ::testing::Not(::testing::HasSubstr("runtime error")));
 }
 
 std::string ask(const Fd& player, std::string_view request) {

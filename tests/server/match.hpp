@@ -20,10 +20,13 @@ class ServerRun {
 public:
     using Files = std::vector<std::pair<std::string, std::string>>;
 
-    // Writes `files` (name and content) into a fresh directory and starts the server there
-    // with `args`.
+    // Writes `files` (name and content) into a fresh directory and, unless `startNow` is
+    // false, starts the server there with `args`.
     explicit ServerRun(const Files& files = {{"game.txt", "mode m\r\n"}},
-                       const std::vector<std::string>& args = {});
+                       const std::vector<std::string>& args = {}, bool startNow = true);
+
+    // Starts the server, through `launcher` when one is set.
+    void start();
 
     // Answers the two prompts, a free port of this run and `players`, and waits until the
     // server listens (a new server takes over when the port is lost).
@@ -38,10 +41,13 @@ public:
     // Joins everybody and waits for the first "GoOn" on every connection.
     std::vector<Fd> startMatch(int players);
 
-    // Expects the server to end with exit status 1 and `message` in its report.
+    // Expects the server to end with exit status 1 and `message` in its report, and no report
+    // of the sanitizers (a leak found at the exit, say).
     void expectFailure(std::string_view message);
 
     std::vector<std::string> args;
+    // A program and its arguments that runs the server's command line given after them.
+    std::vector<std::string> launcher;
     TempDir dir;
     std::uint16_t port = 0;
     std::unique_ptr<ChildProcess> server;

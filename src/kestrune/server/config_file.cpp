@@ -14,7 +14,8 @@
 namespace kestrune::server {
 
 namespace {
-// A failure to get at the file's bytes at all, as opposed to bytes that are too many.
+// A failure to get at the file's bytes at all, as opposed to bytes that are too many; the
+// kind names it in the report.
 class Unreadable : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -76,13 +77,6 @@ std::vector<std::string> configLines() {
     // A last line without a line feed is a line too; the end of the file adds none.
     if (!line.empty()) endLine();
     return lines;
-}
-
-void checkConfigLimits() {
-    try {
-        configLines();
-    } catch (const Unreadable&) {
-    }
 }
 
 } // namespace kestrune::server

@@ -7,16 +7,14 @@
 
 namespace kestrune::server {
 
-// Reads `configFileName` anew and splits it at line feeds, which are dropped. Every line
-// ends in a carriage return, one being added where the file has none, so that files with
-// LF, CR LF and mixed line ends configure the same match: the client joins the lines with
-// nothing between them. Fails when the file cannot be read, when a line with its carriage
-// return is longer than a message carries (naming the line), and when the lines together
-// pass maxConfigBytes, which every client would refuse; reading stops there.
+// Reads `configFileName` and splits it at line feeds, which are dropped. Every line ends in
+// a carriage return, one being added where the file has none, so that files with LF, CR LF
+// and mixed line ends configure the same match: the client joins the lines with nothing
+// between them. Fails, naming the file, when it cannot be read (a directory, no permission),
+// when a line with its carriage return is longer than a message carries (naming the line),
+// and when the lines together pass maxConfigBytes, which every client would refuse; reading
+// stops there. The server reads it once, at start-up: every player of a lock-step match must
+// compute the same world, so a file edited while players join must not reach the later ones.
 std::vector<std::string> configLines();
-
-// Fails when the file can be read and a line or the whole text passes its bound. A file
-// that cannot be read fails only at the first "config?", where a player asks for it.
-void checkConfigLimits();
 
 } // namespace kestrune::server

@@ -2,7 +2,6 @@
 #include "kestrune/server/join.hpp"
 
 #include "kestrune/net.hpp"
-#include "kestrune/server/config_file.hpp"
 #include "kestrune/server/state.hpp"
 #include "kestrune/text.hpp"
 
@@ -74,8 +73,8 @@ void acceptPlayers() {
         Joining player{nextConnection(serverSoc.soc, pending.set)};
         std::puts("Answering");
         // A connection that fails before its "ok" is that player's alone: it is closed and
-        // the next connection gets the same player number. Failures of the server's own (its
-        // configuration file) are no SDL failures and end it.
+        // the next connection gets the same player number. Failures of the server's own are no
+        // SDL failures and end it.
         std::string_view closing;
         try {
             closing = answer(player.soc, joined);
@@ -117,8 +116,7 @@ std::string_view answer(const TCPSocket& soc, std::int32_t plrIndex) {
 }
 
 void sendConfig(const TCPSocket& soc) {
-    // Read whole before anything is sent, so that a file over a bound sends nothing.
-    for (const std::string& line : configLines())
+    for (const std::string& line : config)
         net::sendStr(line, soc);
     net::sendStr(".", soc);
 }

@@ -16,7 +16,7 @@ void acceptPlayers();
 // receive buffer. `plrIndex` is what "me?" answers; -1 makes "me?" a failure.
 std::string_view answer(const orvex::net::TCPSocket& soc, std::int32_t plrIndex);
 
-// Sends the configuration file, read anew, one message per line, then ".".
+// Sends the configuration lines read at start-up, one message per line, then ".".
 void sendConfig(const orvex::net::TCPSocket& soc);
 
 } // namespace kestrune::server

@@ -2,6 +2,7 @@
 #include "kestrune/server/join.hpp"
 #include "kestrune/server/relay.hpp"
 #include "kestrune/server/startup.hpp"
+#include "kestrune/server/state.hpp"
 #include "orvex/system/report.hpp"
 
 #include <cstdio>
@@ -13,6 +14,11 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::vector<std::string> args(argv, argv + argc);
     return orvex::runMain([&] {
+        // The relay never returns, so only a failure leaves here: whichever it is, the players'
+        // connections are closed on the way out rather than left to the exit.
+        struct Connections {
+            ~Connections() { kestrune::server::closeConnections(); }
+        } connections;
         kestrune::server::startUp(args);
         kestrune::server::acceptPlayers();
         kestrune::server::countdown();

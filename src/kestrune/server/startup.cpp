@@ -44,7 +44,7 @@ void startUp(const std::vector<std::string>& args) {
     configFileName = args.size() == 2 ? args[1] : "game.txt";
     std::error_code ec;
     if (!std::filesystem::exists(configFileName, ec)) throw std::runtime_error("Config not found");
-    checkConfigLimits();
+    config = configLines();
 
     // The server pumps no events, so SDL's handlers would turn Ctrl-C and SIGTERM into quit
     // events nobody reads, and nothing could stop the relay.
