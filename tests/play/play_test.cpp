@@ -299,15 +299,15 @@ TEST_F(Play, APortHeldByAnotherProgramStartsNoClient) {
     std::uint16_t port = 0;
     const Fd foreign = listenLoopback(port);
     start(SERVER_PROGRAM, port);
-    const auto end = play->wait(10s);
-    ASSERT_TRUE(end) << "scripts/play still runs 10 s later: " << play->output();
+    const auto end = play->wait(withMargin(10s));
+    ASSERT_TRUE(end) << "scripts/play still runs: " << play->output();
     EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
     EXPECT_NE(end->code, 0);
     EXPECT_NE(play->errors().find("Couldn't bind"), std::string::npos)
         << "the server's output is not shown: " << play->errors();
     EXPECT_EQ(play->output().find("Kestrune: "), std::string::npos) << play->output();
     EXPECT_FALSE(readable(foreign, 500ms)) << "a client connected to the other program";
-    EXPECT_TRUE(groupEmptyWithin(5s)) << ::testing::PrintToString(membersOf(group));
+    EXPECT_TRUE(groupEmptyWithin(withMargin(5s))) << ::testing::PrintToString(membersOf(group));
 }
 
 TEST_F(Play, ABadPortOrAnExtraArgumentStopsItBeforeAnythingStarts) {
