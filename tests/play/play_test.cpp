@@ -1,17 +1,21 @@
 // scripts/play as Ctrl-C in its terminal finds it: a process group of its own, here in a copy
 // of the project's layout whose installing and building steps do nothing, with a tiny match;
-// and where it puts its windows on an X screen.
+// what it refuses before it starts anything, its status when a client fails or a player
+// leaves, and where it puts its windows on an X screen.
+#include "support/margin.hpp"
 #include "support/process.hpp"
 #include "support/screen.hpp"
 #include "support/wire.hpp"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -87,11 +91,13 @@ std::string describe(const std::vector<SDL_Rect>& windows) {
 class Play : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* sub : {"scripts", "bin", "build/run/maps"})
+        for (const char* sub : {"scripts", "bin", "build/run/maps", "tmp"})
             fs::create_directories(dir.path() / sub);
         fs::copy_file(PLAY_SCRIPT, dir.path() / "scripts/play");
+        // Each step notes that it ran, in the file "steps".
         for (const char* stub : {"scripts/deps", "bin/cmake"}) {
-            dir.write(stub, "#!/bin/sh\nexit 0\n");
+            dir.write(stub, "#!/bin/sh\necho " + std::string(stub) + " >>'" +
+                                (dir.path() / "steps").string() + "'\n");
             fs::permissions(dir.path() / stub, fs::perms::owner_all);
         }
         fs::create_symlink(CLIENT_PROGRAM, run / "kestrune");
@@ -117,14 +123,22 @@ protected:
     // display unless `display` names one.
     void start(const std::string& server, std::uint16_t port = freePort(), int players = 2,
                const std::string& display = "") {
+        launch(server, std::to_string(port), {std::to_string(players)}, display);
+    }
+
+    // start() with KESTRUNE_PORT set to `port` and the script's arguments `scriptArgs`. The
+    // script's temporary files, the server's output among them, go to the folder "tmp".
+    void launch(const std::string& server, const std::string& port,
+                const std::vector<std::string>& scriptArgs, const std::string& display = "") {
         fs::create_symlink(server, run / "server");
         const std::string path = (dir.path() / "bin").string() + ":" + std::getenv("PATH");
-        std::vector<std::string> args{"-u", "DISPLAY", "PATH=" + path,
-                                      "KESTRUNE_PORT=" + std::to_string(port)};
+        std::vector<std::string> args{"-u", "DISPLAY", "PATH=" + path, "KESTRUNE_PORT=" + port,
+                                      "TMPDIR=" + (dir.path() / "tmp").string()};
         if (!display.empty())
             args.insert(args.end(), {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
                                      "SDL_RENDER_DRIVER=software"});
-        args.insert(args.end(), {"setsid", "bash", "scripts/play", std::to_string(players)});
+        args.insert(args.end(), {"setsid", "bash", "scripts/play"});
+        args.insert(args.end(), scriptArgs.begin(), scriptArgs.end());
         play.emplace("/usr/bin/env", args, dir.path());
         group = play->pid();
         for (int i = 0; i < 500 && ::getpgid(group) != group; ++i)
@@ -143,6 +157,37 @@ protected:
             if (play->wait(50ms)) return false;
         }
         return false;
+    }
+
+    // What the server has printed so far: the script keeps it in its one temporary file
+    // while it runs.
+    std::string serverLines() const {
+        std::string all;
+        std::error_code ec;
+        for (fs::directory_iterator it(dir.path() / "tmp", ec), end; !ec && it != end;
+             it.increment(ec)) {
+            std::ifstream file(it->path(), std::ios::binary);
+            all.append(std::istreambuf_iterator<char>(file), {});
+        }
+        return all;
+    }
+
+    // Whether the server has begun the match (sent its first GoOn) within `patience`.
+    bool waitForTheMatch(std::chrono::milliseconds patience) {
+        for (auto until = std::chrono::steady_clock::now() + patience;
+             std::chrono::steady_clock::now() < until;) {
+            if (serverLines().find("Start!!!\n") != std::string::npos) return true;
+            if (play->wait(50ms)) return false;
+        }
+        return false;
+    }
+
+    // The pids of the clients that the script started and that still run.
+    std::vector<pid_t> clients() const {
+        std::vector<pid_t> found;
+        for (const std::string& member : membersOf(group))
+            if (member.ends_with(" (kestrune)")) found.push_back(std::stoi(member));
+        return found;
     }
 
     static constexpr auto pollStep = 20ms;
@@ -174,33 +219,39 @@ TEST_F(Play, CtrlCEndsItAndEverythingItStarted) {
     struct Case {
         const char* name;
         const char* server;
-        const char* clientsAt;            // a line that each client prints once it got there
-        std::chrono::milliseconds settle; // from there to the Ctrl-C
-        bool quiet;     // nothing on standard error; before the match a client reports its quit
-        bool notesStop; // the server writes how many players were connected when it stopped
+        const char* clientsAt; // a line that each client prints once it got there
+        bool inTheMatch; // the server has begun the match: the Ctrl-C comes after its first GoOn
+        bool quiet;      // nothing on standard error; before the match a client reports its quit
+        bool notesStop;  // the server writes how many players were connected when it stopped
     };
-    // The countdown takes 3 s once the clients are in their main loop.
+    // The countdown takes 3 s; the clients are in their main loop before it ends.
     const Case cases[] = {
-        {"waiting for the match", SERVER_PROGRAM, "main loop\n", 300ms, true, false},
-        {"in the match", SERVER_PROGRAM, "main loop\n", 4500ms, true, false},
-        {"mid-hand-shake", SILENT_SERVER_PROGRAM, "Connection: ", 300ms, false, true},
+        {"waiting for the match", SERVER_PROGRAM, "main loop\n", false, true, false},
+        {"in the match", SERVER_PROGRAM, "main loop\n", true, true, false},
+        {"mid-hand-shake", SILENT_SERVER_PROGRAM, "Connection: ", false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start(c.server);
         ASSERT_TRUE(waitForBothClients(c.clientsAt, 30s)) << play->output() << play->errors();
-        std::this_thread::sleep_for(c.settle);
+        if (c.inTheMatch) {
+            ASSERT_TRUE(waitForTheMatch(30s)) << serverLines() << play->errors();
+        }
+        // A few passes further, in the hand-shake, the countdown or the match.
+        std::this_thread::sleep_for(300ms);
         const auto signalled = std::chrono::steady_clock::now();
         ASSERT_EQ(::kill(-group, SIGINT), 0);
-        const auto end = play->wait(10s);
-        EXPECT_TRUE(end) << "scripts/play still runs 10 s after Ctrl-C";
+        const auto end = play->wait(withMargin(10s));
+        EXPECT_TRUE(end) << "scripts/play still runs " << withMargin(10s).count()
+                         << " ms after Ctrl-C";
         if (end) {
             EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
             EXPECT_EQ(end->code, 130) << play->errors();
         }
-        ASSERT_TRUE(groupEmptyWithin(5s)) << ::testing::PrintToString(membersOf(group));
+        ASSERT_TRUE(groupEmptyWithin(withMargin(5s))) << ::testing::PrintToString(membersOf(group));
         const auto took = std::chrono::steady_clock::now() - signalled;
-        EXPECT_LE(took, 2s + pollStep)
+        // Players meet 2 s; the sanitizers' slower steps and exits get their margin.
+        EXPECT_LE(took, withMargin(2s) + pollStep)
             << "everything ended only after "
             << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
         if (c.quiet) {
@@ -248,15 +299,99 @@ TEST_F(Play, APortHeldByAnotherProgramStartsNoClient) {
     std::uint16_t port = 0;
     const Fd foreign = listenLoopback(port);
     start(SERVER_PROGRAM, port);
-    const auto end = play->wait(10s);
-    ASSERT_TRUE(end) << "scripts/play still runs 10 s later: " << play->output();
+    const auto end = play->wait(withMargin(10s));
+    ASSERT_TRUE(end) << "scripts/play still runs: " << play->output();
     EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
     EXPECT_NE(end->code, 0);
     EXPECT_NE(play->errors().find("Couldn't bind"), std::string::npos)
         << "the server's output is not shown: " << play->errors();
     EXPECT_EQ(play->output().find("Kestrune: "), std::string::npos) << play->output();
     EXPECT_FALSE(readable(foreign, 500ms)) << "a client connected to the other program";
-    EXPECT_TRUE(groupEmptyWithin(5s)) << ::testing::PrintToString(membersOf(group));
+    EXPECT_TRUE(groupEmptyWithin(withMargin(5s))) << ::testing::PrintToString(membersOf(group));
+}
+
+TEST_F(Play, ABadPortOrAnExtraArgumentStopsItBeforeAnythingStarts) {
+    struct Case {
+        const char* port; // KESTRUNE_PORT
+        std::vector<std::string> args;
+        const char* says; // in its one line on standard error
+    };
+    const std::string range = "KESTRUNE_PORT must be a decimal port number from 1 to 65535";
+    const std::string usage = "usage: scripts/play [PLAYERS]";
+    const Case cases[] = {
+        {" 40043", {"2"}, range.c_str()},
+        {"40043 ", {"2"}, range.c_str()},
+        {"abc", {"2"}, range.c_str()},
+        {"99999", {"2"}, range.c_str()},
+        {"65536", {"2"}, range.c_str()},
+        {"0", {"2"}, range.c_str()},
+        {"000", {"2"}, range.c_str()},
+        {"-1", {"2"}, range.c_str()},
+        {"+40043", {"2"}, range.c_str()},
+        {"0x1F90", {"2"}, range.c_str()},
+        // Past the range of the shell's arithmetic, where it would wrap round to 40043.
+        {"18446744073709591659", {"2"}, range.c_str()},
+        {"40043", {"1", "2"}, usage.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.port) + " " + ::testing::PrintToString(c.args));
+        launch(SERVER_PROGRAM, c.port, c.args);
+        const auto end = play->wait(withMargin(5s));
+        EXPECT_TRUE(end) << "scripts/play still runs: " << play->output() << play->errors();
+        if (end) {
+            EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
+            EXPECT_EQ(end->code, 1);
+        }
+        const std::string& errors = play->errors();
+        EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(play->output(), "");
+        EXPECT_FALSE(fs::exists(dir.path() / "steps")) << "it installed or built first";
+        EXPECT_TRUE(groupEmptyWithin(withMargin(5s))) << ::testing::PrintToString(membersOf(group));
+        stop();
+    }
+}
+
+TEST_F(Play, APortWithALeadingZeroIsDecimal) {
+    const std::uint16_t port = freePort();
+    launch(SERVER_PROGRAM, "0" + std::to_string(port), {"2"});
+    EXPECT_TRUE(waitForBothClients("main loop\n", 30s)) << play->output() << play->errors();
+    EXPECT_NE(play->output().find("on port " + std::to_string(port) + "."), std::string::npos)
+        << play->output();
+}
+
+TEST_F(Play, AClientFailingBeforeTheMatchFailsItAndShowsTheClientsLines) {
+    // Every client refuses a key that it does not know.
+    dir.write("build/run/game.txt", "map tiny\nspeed 9\n");
+    start(SERVER_PROGRAM);
+    const auto end = play->wait(withMargin(30s));
+    ASSERT_TRUE(end) << "scripts/play still runs: " << play->output() << play->errors();
+    EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
+    EXPECT_EQ(end->code, 1) << play->errors();
+    const std::string& out = play->output();
+    const auto first = out.find("Unknown commmand: speed\n");
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find("Unknown commmand: speed\n", first + 1), std::string::npos) << out;
+    EXPECT_NE(play->errors().find("ConfigException: Unknown commmand: speed\n"), std::string::npos)
+        << play->errors();
+    EXPECT_TRUE(groupEmptyWithin(withMargin(5s))) << ::testing::PrintToString(membersOf(group));
+}
+
+TEST_F(Play, APlayerLeavingTheMatchEndsItWithZero) {
+    start(SERVER_PROGRAM);
+    ASSERT_TRUE(waitForBothClients("main loop\n", 30s)) << play->output() << play->errors();
+    ASSERT_TRUE(waitForTheMatch(30s)) << serverLines() << play->errors();
+    const std::vector<pid_t> running = clients();
+    ASSERT_EQ(running.size(), 2u) << ::testing::PrintToString(membersOf(group));
+    // As its window closing would: the server goes, and the other client with a failure line.
+    ASSERT_EQ(::kill(running.front(), SIGTERM), 0);
+    const auto end = play->wait(withMargin(10s));
+    ASSERT_TRUE(end) << "scripts/play still runs: " << play->output() << play->errors();
+    EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
+    EXPECT_EQ(end->code, 0) << play->errors();
+    // "Connection closed", or a reset when the server went with its input unread.
+    EXPECT_NE(play->errors().find("SDLNetException: "), std::string::npos) << play->errors();
+    EXPECT_TRUE(groupEmptyWithin(withMargin(5s))) << ::testing::PrintToString(membersOf(group));
 }
 
 } // namespace
