@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -54,6 +55,15 @@ void expectFailure(ChildProcess& child, const std::string& report) {
     EXPECT_NE(child.errors().find(report), std::string::npos) << child.errors();
 }
 
+// The next frame's text, or a note that none came: a failed row shows what the program said.
+std::string frameOrNothing(const Fd& fd) {
+    try {
+        return readFrame(fd, patience);
+    } catch (const std::runtime_error& e) {
+        return std::string("(") + e.what() + ")";
+    }
+}
+
 enum class Peer {
     players, // the server's players: each joins, then every one waits for "GoOn"
     answers, // the client's server: answers its hand-shake and starts the match
@@ -83,17 +93,21 @@ void runServer(const Case& c, const Inheritance& inheritance) {
         EXPECT_EQ(server->output().find("Bereit!"), std::string::npos) << "it got ready first";
         return;
     }
-    const std::uint16_t port =
-        answerServerConsole(server, start, std::to_string(c.players), patience);
+    std::uint16_t port = 0;
+    try {
+        port = answerServerConsole(server, start, std::to_string(c.players), patience);
+    } catch (const std::runtime_error& e) {
+        FAIL() << e.what();
+    }
     std::vector<Fd> joined;
     for (int i = 0; i < c.players; ++i) {
         joined.push_back(connectWhenListening(port, patience));
         writeFrame(joined.back(), "me?");
-        ASSERT_EQ(readFrame(joined.back(), patience), std::to_string(i)) << server->errors();
+        ASSERT_EQ(frameOrNothing(joined.back()), std::to_string(i)) << server->errors();
         writeFrame(joined.back(), "ok");
     }
     for (const Fd& player : joined)
-        ASSERT_EQ(readFrame(player, patience), "GoOn") << server->errors();
+        ASSERT_EQ(frameOrNothing(player), "GoOn") << server->errors();
 }
 
 void runClient(const Case& c, Inheritance inheritance) {
@@ -125,14 +139,14 @@ void runClient(const Case& c, Inheritance inheritance) {
              {"me?", {"1"}},
              {"seed?", {"42"}},
              {"config?", {"map tiny\r", "."}}}) {
-        ASSERT_EQ(readFrame(server, patience), request) << client.errors();
+        ASSERT_EQ(frameOrNothing(server), request) << client.errors();
         for (const std::string& r : replies)
             writeFrame(server, r);
     }
-    ASSERT_EQ(readFrame(server, patience), "ok") << client.errors();
+    ASSERT_EQ(frameOrNothing(server), "ok") << client.errors();
     ASSERT_TRUE(client.waitForOutput("main loop\n", patience)) << client.errors();
     writeFrame(server, "GoOn");
-    EXPECT_EQ(readFrame(server, patience), "___") << client.errors();
+    EXPECT_EQ(frameOrNothing(server), "___") << client.errors();
 }
 
 TEST(Descriptors, EachProgramPlaysWhereItHasRoomAndEndsWithItsOwnMessageWhereNot) {
@@ -168,9 +182,9 @@ TEST(Descriptors, EachProgramPlaysWhereItHasRoomAndEndsWithItsOwnMessageWhereNot
         // A reset races with the client's steps after its connect: each run must report it.
         for (int run = 0; run < (c.peer == Peer::resets ? 3 : 1); ++run) {
             if (c.server)
-                ASSERT_NO_FATAL_FAILURE(runServer(c, inheritance));
+                runServer(c, inheritance);
             else
-                ASSERT_NO_FATAL_FAILURE(runClient(c, inheritance));
+                runClient(c, inheritance);
         }
     }
 }
