@@ -7,6 +7,7 @@
 #include "support/wire.hpp"
 
 #include <SDL.h>
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -46,13 +47,15 @@ void writeTinyMap(const TempDir& dir) {
     dir.write("maps/tiny.txt", "c:10|20|30|0\r\nb:0|300|800|20\r\n");
 }
 
-// Expects `child` to end with status 1 and `report` on standard error.
-void expectFailure(ChildProcess& child, const std::string& report) {
+// Expects `child` to end with status 1 and one of `reports` on standard error.
+void expectFailure(ChildProcess& child, const std::vector<std::string>& reports) {
     const auto end = child.wait(patience);
     ASSERT_TRUE(end) << "still running:\n" << child.output() << child.errors();
     EXPECT_TRUE(end->exited) << "ended by signal " << end->code << ":\n" << child.errors();
     EXPECT_EQ(end->code, 1);
-    EXPECT_NE(child.errors().find(report), std::string::npos) << child.errors();
+    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [&](const std::string& r) {
+        return child.errors().find(r) != std::string::npos;
+    })) << child.errors();
 }
 
 // The next frame's text, or a note that none came: a failed row shows what the program said.
@@ -64,21 +67,17 @@ std::string frameOrNothing(const Fd& fd) {
     }
 }
 
-enum class Peer {
-    players, // the server's players: each joins, then every one waits for "GoOn"
-    answers, // the client's server: answers its hand-shake and starts the match
-    resets,  // the client's server: resets the connection as it accepts it
-};
-
 struct Case {
     const char* name;
     bool server; // else the client
     std::optional<rlim_t> limit;
-    int inheritedUpTo; // /dev/null as descriptors 3 to this - 1 of the child
-    bool socketToPeer; // the client holds a connection of its own to the server's address
-    int players;       // the server's player count
-    Peer peer;
-    const char* report; // nullptr: it plays
+    int inheritedUpTo;  // /dev/null as descriptors 3 to this - 1 of the child
+    bool socketToPeer;  // the client holds a connection of its own to the server's address
+    bool resetAtAccept; // the client's server resets the connection as it accepts it
+    int players;        // the server's player count
+    // The failure reported, one of these; none: it plays. A server plays when every player
+    // joins and gets "GoOn", a client when it answers the first "GoOn".
+    std::vector<std::string> reports;
 };
 
 void runServer(const Case& c, const Inheritance& inheritance) {
@@ -86,10 +85,10 @@ void runServer(const Case& c, const Inheritance& inheritance) {
     dir.write("game.txt", "mode m\r\n");
     const ServerStart start{SERVER_PROGRAM, {}, dir.path(), inheritance};
     auto server = std::make_unique<ChildProcess>(start.program, start.args, start.dir, inheritance);
-    if (c.report) {
+    if (!c.reports.empty()) {
         server->type(std::to_string(freePort()));
         server->type(std::to_string(c.players));
-        ASSERT_NO_FATAL_FAILURE(expectFailure(*server, c.report));
+        ASSERT_NO_FATAL_FAILURE(expectFailure(*server, c.reports));
         EXPECT_EQ(server->output().find("Bereit!"), std::string::npos) << "it got ready first";
         return;
     }
@@ -123,13 +122,13 @@ void runClient(const Case& c, Inheritance inheritance) {
     }
     ChildProcess client(CLIENT_PROGRAM, {}, dir.path(), inheritance);
     client.type("127.0.0.1:" + std::to_string(port));
-    if (c.report) {
-        if (c.peer == Peer::resets && readable(listener, patience)) {
+    if (!c.reports.empty()) {
+        if (c.resetAtAccept && readable(listener, patience)) {
             const Fd server = acceptOne(listener);
             const linger reset{1, 0};
             ASSERT_EQ(::setsockopt(server.get(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
         }
-        ASSERT_NO_FATAL_FAILURE(expectFailure(client, c.report));
+        ASSERT_NO_FATAL_FAILURE(expectFailure(client, c.reports));
         return;
     }
     ASSERT_TRUE(readable(listener, patience)) << client.errors();
@@ -151,42 +150,76 @@ void runClient(const Case& c, Inheritance inheritance) {
 
 TEST(Descriptors, EachProgramPlaysWhereItHasRoomAndEndsWithItsOwnMessageWhereNot) {
     const Case cases[] = {
-        {"a limit of 64 and 100 players", true, 64, 0, false, 100, Peer::players,
-         "Exception: 100 players do not fit the descriptor limit of 64, which leaves room for "},
-        {"a limit of 64 and 40 players", true, 64, 0, false, 40, Peer::players, nullptr},
-        {"a server with 1,030 inherited descriptors", true, std::nullopt, 1030, false, 2,
-         Peer::players,
-         "Exception: 2 players do not fit the descriptor limit of 1024, which leaves room for 0\n"},
-        {"a client with 1,100 inherited descriptors", false, std::nullopt, 1100, false, 0,
-         Peer::answers,
-         "SDLNetException: No descriptor is left for the connection: all 1024 below the limit "
-         "are open\n"},
-        {"a client with a socket of its own to the server", false, std::nullopt, 0, true, 0,
-         Peer::answers, nullptr},
-        // Hundreds of descriptors make a lookup through them slow enough for the reset to
-        // come first.
-        {"a server that resets the connection as it accepts it", false, std::nullopt, 500, false, 0,
-         Peer::resets, "Exception: Connection closed (Connection reset by peer)\n"},
+        {"a limit of 64 and 100 players",
+         true,
+         64,
+         0,
+         false,
+         false,
+         100,
+         {"Exception: 100 players do not fit the descriptor limit of 64, which leaves room for "}},
+        {"a limit of 64 and 40 players", true, 64, 0, false, false, 40, {}},
+        {"a server with 1,030 inherited descriptors",
+         true,
+         std::nullopt,
+         1030,
+         false,
+         false,
+         2,
+         {"Exception: 2 players do not fit the descriptor limit of 1024, which leaves room for "
+          "0\n"}},
+        {"a client with 1,100 inherited descriptors",
+         false,
+         std::nullopt,
+         1100,
+         false,
+         false,
+         0,
+         {"SDLNetException: No descriptor is left for the connection: all 1024 below the limit "
+          "are open\n"}},
+        {"a client with a socket of its own to the server",
+         false,
+         std::nullopt,
+         0,
+         true,
+         false,
+         0,
+         {}},
+        // Hundreds of descriptors make a lookup through them slow enough for the reset to come
+        // first. A client that the scheduler holds up inside its connect sees the reset there.
+        {"a server that resets the connection as it accepts it",
+         false,
+         std::nullopt,
+         500,
+         false,
+         true,
+         0,
+         {"Exception: Connection closed (Connection reset by peer)\n",
+          "SDLNetException: Couldn't connect to remote host\n"}},
     };
     const Fd null(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     ASSERT_TRUE(null);
+    std::vector<std::string> skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!roomForNumbersUpTo(c.inheritedUpTo)) {
-            ADD_FAILURE() << "the hard descriptor limit is below " << c.inheritedUpTo;
+            skipped.emplace_back(c.name);
             continue;
         }
         Inheritance inheritance{c.limit, {}};
         for (int fd = 3; fd < c.inheritedUpTo; ++fd)
             inheritance.descriptors.emplace_back(null.get(), fd);
-        // A reset races with the client's steps after its connect: each run must report it.
-        for (int run = 0; run < (c.peer == Peer::resets ? 3 : 1); ++run) {
+        // The reset races with the client's steps after its connect: each run must report it.
+        for (int run = 0; run < (c.resetAtAccept ? 3 : 1); ++run) {
             if (c.server)
                 runServer(c, inheritance);
             else
                 runClient(c, inheritance);
         }
     }
+    if (!skipped.empty())
+        GTEST_SKIP() << "the hard descriptor limit is too low to hand on the descriptors of: "
+                     << ::testing::PrintToString(skipped);
 }
 
 } // namespace
