@@ -202,8 +202,16 @@ TEST(Descriptors, EachProgramPlaysWhereItHasRoomAndEndsWithItsOwnMessageWhereNot
     std::vector<std::string> skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The sanitizers' own checks need descriptors (UBSan's vptr check opens a pipe), so a
+        // sanitized program without a free one cannot even report.
+        if (KESTRUNE_SANITIZED && c.inheritedUpTo > 1024) {
+            skipped.push_back(std::string(c.name) + ": without a free descriptor the sanitizers "
+                                                    "cannot check the report");
+            continue;
+        }
         if (!roomForNumbersUpTo(c.inheritedUpTo)) {
-            skipped.emplace_back(c.name);
+            skipped.push_back(std::string(c.name) +
+                              ": the hard descriptor limit is too low to hand them on");
             continue;
         }
         Inheritance inheritance{c.limit, {}};
@@ -217,9 +225,7 @@ TEST(Descriptors, EachProgramPlaysWhereItHasRoomAndEndsWithItsOwnMessageWhereNot
                 runClient(c, inheritance);
         }
     }
-    if (!skipped.empty())
-        GTEST_SKIP() << "the hard descriptor limit is too low to hand on the descriptors of: "
-                     << ::testing::PrintToString(skipped);
+    if (!skipped.empty()) GTEST_SKIP() << ::testing::PrintToString(skipped);
 }
 
 } // namespace
