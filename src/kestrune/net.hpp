@@ -52,9 +52,9 @@ protected:
     ~WriteWait() = default;
 };
 
-// sendStr over the connection's descriptor `fd` (orvex::net::descriptorOf) that never blocks
-// in the system's send: whatever the connection does not take at once waits for `wait`. The
-// same bytes as sendStr. False when the wait gives up; the bytes sent so far stay sent.
+// sendStr over the connection's descriptor `fd` (orvex::net::DescriptorsBefore) that never
+// blocks in the system's send: whatever the connection does not take at once waits for `wait`.
+// The same bytes as sendStr. False when the wait gives up; the bytes sent so far stay sent.
 bool sendStr(std::string_view msg, int fd, WriteWait& wait);
 
 } // namespace kestrune::net

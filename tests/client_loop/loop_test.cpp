@@ -85,9 +85,10 @@ protected:
 
         std::uint16_t port = 0;
         Fd listener = kestrune::testing::listenLoopback(port);
+        const orvex::net::DescriptorsBefore before;
         session.serverSoc = orvex::net::TCPSocket::open(orvex::net::resolve("127.0.0.1", port));
+        session.serverFd = before.newConnection(session.serverSoc);
         peer = kestrune::testing::acceptOne(listener);
-        session.serverFd = orvex::net::descriptorOf(session.serverSoc);
         session.set = SDLNet_AllocSocketSet(1);
         ASSERT_NE(session.set, nullptr);
         ASSERT_EQ(SDLNet_TCP_AddSocket(session.set, session.serverSoc.soc), 1);

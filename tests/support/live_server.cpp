@@ -21,7 +21,8 @@ std::uint16_t answerServerConsole(std::unique_ptr<ChildProcess>& server, const S
         if (attempt == 3 || server->errors().find("Couldn't bind") == std::string::npos)
             throw std::runtime_error("the server does not listen on port " + std::to_string(port) +
                                      ":\n" + server->output() + server->errors());
-        server = std::make_unique<ChildProcess>(start.program, start.args, start.dir);
+        server =
+            std::make_unique<ChildProcess>(start.program, start.args, start.dir, start.inheritance);
     }
 }
 

@@ -18,6 +18,7 @@ struct ServerStart {
     std::string program;
     std::vector<std::string> args;
     std::filesystem::path dir;
+    Inheritance inheritance{};
 };
 
 // Answers the two prompts of `server`, a free port and `players`, and returns the port once

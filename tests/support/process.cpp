@@ -64,7 +64,7 @@ void TempDir::write(const std::string& name, std::string_view content) const {
 }
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::filesystem::path& dir) {
+                           const std::filesystem::path& dir, const Inheritance& inheritance) {
     // Writing to a child that has ended must fail the write, not kill the test.
     std::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
@@ -96,6 +96,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    // A descriptor handed on under its own number keeps it: the action clears its close-on-exec.
+    for (const auto& [here, there] : inheritance.descriptors)
+        posix_spawn_file_actions_adddup2(&actions, here, there);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     int rc = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -108,6 +111,18 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     if (rc != 0) {
         errno = rc;
         fail("posix_spawn");
+    }
+    if (!inheritance.descriptorLimit) return;
+    const rlimit limit{*inheritance.descriptorLimit, *inheritance.descriptorLimit};
+    if (::prlimit(pid_, RLIMIT_NOFILE, &limit, nullptr) != 0) {
+        const int error = errno;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        closeFd(input_);
+        closeFd(out_);
+        closeFd(err_);
+        errno = error;
+        fail("prlimit");
     }
 }
 

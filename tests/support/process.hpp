@@ -2,6 +2,7 @@
 // temporary working directory, waits that give up instead of hanging, and looks at its state.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestrune::testing {
@@ -35,11 +37,22 @@ struct Ending {
     int code = 0;        // the exit status, or the signal's number
 };
 
+// What a child gets beside its console.
+struct Inheritance {
+    // Its descriptor limit, soft and hard; unset: this process's. Set as soon as the child
+    // runs, so the first steps of its program may still see this process's limit.
+    std::optional<rlim_t> descriptorLimit;
+    // Descriptors of this process that the child holds open: {number here, number in the
+    // child}, 3 and up in the child. A number in the child must not be one here that a later
+    // entry hands on.
+    std::vector<std::pair<int, int>> descriptors;
+};
+
 class ChildProcess {
 public:
     // Starts `program` with `args` in `dir`, SDL told to use its dummy video and audio.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::filesystem::path& dir);
+                 const std::filesystem::path& dir, const Inheritance& inheritance = {});
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     // Kills the child if it still runs.

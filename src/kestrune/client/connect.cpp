@@ -80,8 +80,10 @@ void connect(Session& s, std::istream& in, std::ostream& out) {
     // Console text: every byte outside printable ASCII escaped, the backslash kept as typed.
     out << orvex::printable(address.host) << "\nport " << net::port << std::endl;
 
-    s.serverSoc = openUnlessQuit(orvex::net::resolve(address.host, net::port));
-    s.serverFd = orvex::net::descriptorOf(s.serverSoc);
+    const IPaddress server = orvex::net::resolve(address.host, net::port);
+    const orvex::net::DescriptorsBefore before;
+    s.serverSoc = openUnlessQuit(server);
+    s.serverFd = before.newConnection(s.serverSoc);
     // The set serves the hand-shake's waits as well as the main loop's.
     s.set = SDLNet_AllocSocketSet(1);
     if (!s.set || SDLNet_TCP_AddSocket(s.set, s.serverSoc.soc) == -1)

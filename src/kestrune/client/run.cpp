@@ -6,6 +6,7 @@
 #include "kestrune/client/draw.hpp"
 #include "kestrune/client/map.hpp"
 #include "orvex/events/event_loop.hpp"
+#include "orvex/ext/descriptor_limit.hpp"
 #include "orvex/ext/net.hpp"
 #include "orvex/system/init.hpp"
 #include "orvex/system/signals.hpp"
@@ -23,6 +24,8 @@ void runClient(PassHooks& hooks) {
     // receive or a send; the waits for the console and the server see them at once.
     orvex::noteQuitSignalsAndRestartCalls();
     orvex::net::initNet();
+    // Whatever limit the client inherits, its connection must fit the socket set's select().
+    orvex::net::fitDescriptorLimitToSelect();
     // One session for the life of the program: nothing is released at the end.
     static Session session;
     static ConsoleInput consoleInput;

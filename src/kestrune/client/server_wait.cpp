@@ -1,23 +1,16 @@
 // ServerWait: slices of waits for the connection and the grace after a quit signal.
 #include "kestrune/client/server_wait.hpp"
 
+#include "orvex/ext/transfer_failure.hpp"
 #include "orvex/system/signals.hpp"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <string>
+#include <system_error>
 
 namespace kestrune::client {
-
-namespace {
-// The library's text when it has one, else the system's reason.
-std::string waitFailure(int error) {
-    const char* text = SDLNet_GetError();
-    return text && *text ? text : std::strerror(error);
-}
-} // namespace
 
 ServerWait::Slice ServerWait::nextSlice() {
     using std::chrono::steady_clock;
@@ -38,8 +31,9 @@ bool ServerWait::untilReadable() {
         errno = 0;
         const int ready = SDLNet_CheckSockets(session_.set, slice.ms);
         if (ready < 0)
-            throw orvex::net::SDLNetException("Waiting for the server failed: " +
-                                              waitFailure(errno));
+            throw orvex::net::SDLNetException(
+                "Waiting for the server failed: " +
+                orvex::net::transferFailure(SDLNet_GetError(), errno));
         if (ready == 0) {
             if (slice.last) return false;
             continue;
@@ -58,8 +52,8 @@ bool ServerWait::untilWritable() {
         // Unlike select in SDL2_net, poll is not repeated after a signal: that is a slice.
         const int ready = ::poll(&connection, 1, static_cast<int>(slice.ms));
         if (ready < 0 && errno != EINTR)
-            throw orvex::net::SDLNetException(
-                std::string("Waiting to send to the server failed: ") + std::strerror(errno));
+            throw std::system_error(errno, std::generic_category(),
+                                    "Waiting to send to the server failed");
         // Room to send, or an error or hang-up that the send then reports.
         if (ready > 0) return true;
         if (slice.last) return false;

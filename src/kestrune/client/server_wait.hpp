@@ -18,7 +18,8 @@ inline constexpr std::chrono::milliseconds quitGrace{1000};
 // Waits for the session's connection, in slices of `sliceMs`, that look for a quit signal
 // between two slices: for bytes to read on its one-socket set, or for room to send on its
 // descriptor. Without a signal it waits as long as the server takes; after one it gives up
-// when the grace has passed without progress. A failed local wait raises SDLNetException.
+// when the grace has passed without progress. A failed wait to read (SDL2_net's) raises
+// SDLNetException, a failed wait to send (the system's poll) std::system_error.
 class ServerWait final : public net::ReadWait, public net::WriteWait {
 public:
     ServerWait(Session& session, std::uint32_t sliceMs) : session_(session), slice_(sliceMs) {}

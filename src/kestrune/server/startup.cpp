@@ -4,6 +4,7 @@
 #include "kestrune/limits.hpp"
 #include "kestrune/net.hpp"
 #include "kestrune/server/config_file.hpp"
+#include "kestrune/server/descriptor_room.hpp"
 #include "kestrune/server/state.hpp"
 #include "kestrune/text.hpp"
 #include "orvex/system/init.hpp"
@@ -55,6 +56,7 @@ void startUp(const std::vector<std::string>& args) {
     std::string portText = ask("Port? ");
     if (!portText.empty()) net::port = toPort(portText);
     socs.assign(static_cast<std::size_t>(playerCount(ask("Spielerzahl? "))), {});
+    checkDescriptorRoom(socs.size());
     seed = std::random_device{}();
     std::puts("Bereit! Warte auf Spieler");
 }

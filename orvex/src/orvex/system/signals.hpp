@@ -4,8 +4,9 @@
 namespace orvex {
 
 // SDL2 catches SIGINT and SIGTERM to turn them into a quit event, but installs its handlers
-// without SA_RESTART, so a signal makes a blocked receive or send fail with EINTR, which
-// SDL2_net does not recover from. Puts a handler of ours, with SA_RESTART, in front of each
+// without SA_RESTART, so a signal makes a blocked SDL2_net receive fail with EINTR, which
+// SDL2_net does not recover from (the client's sends are its own and never block in the
+// system's send). Puts a handler of ours, with SA_RESTART, in front of each
 // handler found for these two signals: it notes the signal for quitSignalled and then hands
 // it to SDL2's handler, so the quit event still comes at the next drain. A signal left at
 // its default or ignored (a program that told SDL2 to keep its hands off the signals) stays
