@@ -11,8 +11,7 @@ namespace kestrune::server {
 namespace {
 // Descriptors that the server needs beside the players' connections and those open now (the
 // console, SDL's own since its start, anything inherited): the listening socket, and three for
-// files that are open for a moment, such as the configuration file or one of SDL's or the C
-// library's.
+// files that SDL or the C library open for a moment (the seed's random source, say).
 constexpr std::size_t reserve = 4;
 } // namespace
 
