@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <sys/resource.h>
+#include <sys/select.h>
 
 namespace kestrune::testing {
 namespace {
@@ -96,11 +98,20 @@ TEST(ServerStartUp, PlayerCountUpToTheLimitOnly) {
         std::int64_t players;
         bool accepted;
     };
+    std::string skipped;
     for (const Case& c : {Case{maxPlayers, true}, Case{maxPlayers + 1, false},
                           Case{100'000'000, false}, Case{2147483647, false}}) {
         SCOPED_TRACE(std::to_string(c.players) + " players");
         ServerRun run;
         if (c.accepted) {
+            // The server caps its descriptors at select()'s 1024 and refuses a count that a
+            // lower hard limit cannot hold.
+            rlimit limit{};
+            if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_max < FD_SETSIZE) {
+                skipped = "the hard descriptor limit of " + std::to_string(limit.rlim_max) +
+                          " cannot hold " + std::to_string(c.players) + " players";
+                continue;
+            }
             run.answerConsole(std::to_string(c.players));
             Fd first = run.connect();
             EXPECT_EQ(ask(first, "count?"), std::to_string(c.players));
@@ -111,6 +122,7 @@ TEST(ServerStartUp, PlayerCountUpToTheLimitOnly) {
         run.expectFailure("The player count must be at most " + std::to_string(maxPlayers));
         EXPECT_THAT(run.server->output(), ::testing::Not(HasSubstr("Bereit!")));
     }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST(ServerStartUp, ClosedConsoleIsAnEmptyAnswer) {
