@@ -3,9 +3,9 @@
 #include "console.hpp"
 #include "support/margin.hpp"
 #include "support/process.hpp"
+#include "support/tiny_map.hpp"
 #include "support/wire.hpp"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -32,26 +32,15 @@ namespace {
 using namespace std::chrono_literals;
 using kestrune::testing::ChildProcess;
 using kestrune::testing::Fd;
+using kestrune::testing::frameOrNothing;
 using kestrune::testing::readFrame;
 using kestrune::testing::writeFrame;
 
 class Program : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(dir.path() / "maps");
-        for (const char* name : {"maps/tiny.fg.bmp", "maps/tiny.p2.bmp", "maps/tiny.p5.bmp",
-                                 "l.bmp", "r.bmp", "winner.bmp", "loser.bmp"})
-            writePicture(dir.path() / name);
-        dir.write("maps/tiny.txt", "c:10|20|30|0\r\nb:0|300|800|20\r\n");
+        kestrune::testing::writeTinyMap(dir.path());
         listener = kestrune::testing::listenLoopback(port);
-    }
-
-    static void writePicture(const std::filesystem::path& path) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(s, nullptr) << SDL_GetError();
-        SDL_FillRect(s, nullptr, 0xFF808080u);
-        EXPECT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << SDL_GetError();
-        SDL_FreeSurface(s);
     }
 
     // Starts the client, types the server's address and takes its connection.
@@ -144,15 +133,6 @@ protected:
     Fd server;
     std::optional<ChildProcess> client;
 };
-
-// The text of the next frame, or a note that none came in time.
-std::string frameOrNothing(const Fd& fd, std::chrono::milliseconds patience) {
-    try {
-        return readFrame(fd, patience);
-    } catch (const std::runtime_error&) {
-        return "(no whole frame within " + std::to_string(patience.count()) + " ms)";
-    }
-}
 
 // Expects `client` to end within 2 s of `signalled`, with status 0 and nothing on standard
 // error: a quit in the match is no failure.

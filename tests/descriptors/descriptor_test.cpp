@@ -4,9 +4,9 @@
 // connection as it accepts it.
 #include "support/live_server.hpp"
 #include "support/process.hpp"
+#include "support/tiny_map.hpp"
 #include "support/wire.hpp"
 
-#include <SDL.h>
 #include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -34,19 +34,6 @@ bool roomForNumbersUpTo(int highest) {
     return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
-// The pictures and records of the client's smallest map.
-void writeTinyMap(const TempDir& dir) {
-    std::filesystem::create_directories(dir.path() / "maps");
-    for (const char* name : {"maps/tiny.fg.bmp", "maps/tiny.p2.bmp", "maps/tiny.p5.bmp", "l.bmp",
-                             "r.bmp", "winner.bmp", "loser.bmp"}) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(s, nullptr) << SDL_GetError();
-        EXPECT_EQ(SDL_SaveBMP(s, (dir.path() / name).c_str()), 0) << SDL_GetError();
-        SDL_FreeSurface(s);
-    }
-    dir.write("maps/tiny.txt", "c:10|20|30|0\r\nb:0|300|800|20\r\n");
-}
-
 // Expects `child` to end with status 1 and one of `reports` on standard error.
 void expectFailure(ChildProcess& child, const std::vector<std::string>& reports) {
     const auto end = child.wait(patience);
@@ -56,15 +43,6 @@ void expectFailure(ChildProcess& child, const std::vector<std::string>& reports)
     EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [&](const std::string& r) {
         return child.errors().find(r) != std::string::npos;
     })) << child.errors();
-}
-
-// The next frame's text, or a note that none came: a failed row shows what the program said.
-std::string frameOrNothing(const Fd& fd) {
-    try {
-        return readFrame(fd, patience);
-    } catch (const std::runtime_error& e) {
-        return std::string("(") + e.what() + ")";
-    }
 }
 
 struct Case {
@@ -102,16 +80,16 @@ void runServer(const Case& c, const Inheritance& inheritance) {
     for (int i = 0; i < c.players; ++i) {
         joined.push_back(connectWhenListening(port, patience));
         writeFrame(joined.back(), "me?");
-        ASSERT_EQ(frameOrNothing(joined.back()), std::to_string(i)) << server->errors();
+        ASSERT_EQ(frameOrNothing(joined.back(), patience), std::to_string(i)) << server->errors();
         writeFrame(joined.back(), "ok");
     }
     for (const Fd& player : joined)
-        ASSERT_EQ(frameOrNothing(player), "GoOn") << server->errors();
+        ASSERT_EQ(frameOrNothing(player, patience), "GoOn") << server->errors();
 }
 
 void runClient(const Case& c, Inheritance inheritance) {
     TempDir dir;
-    ASSERT_NO_FATAL_FAILURE(writeTinyMap(dir));
+    writeTinyMap(dir.path());
     std::uint16_t port = 0;
     const Fd listener = listenLoopback(port);
     Fd own, ownPeer;
@@ -138,14 +116,14 @@ void runClient(const Case& c, Inheritance inheritance) {
              {"me?", {"1"}},
              {"seed?", {"42"}},
              {"config?", {"map tiny\r", "."}}}) {
-        ASSERT_EQ(frameOrNothing(server), request) << client.errors();
+        ASSERT_EQ(frameOrNothing(server, patience), request) << client.errors();
         for (const std::string& r : replies)
             writeFrame(server, r);
     }
-    ASSERT_EQ(frameOrNothing(server), "ok") << client.errors();
+    ASSERT_EQ(frameOrNothing(server, patience), "ok") << client.errors();
     ASSERT_TRUE(client.waitForOutput("main loop\n", patience)) << client.errors();
     writeFrame(server, "GoOn");
-    EXPECT_EQ(frameOrNothing(server), "___") << client.errors();
+    EXPECT_EQ(frameOrNothing(server, patience), "___") << client.errors();
 }
 
 TEST(Descriptors, EachProgramPlaysWhereItHasRoomAndEndsWithItsOwnMessageWhereNot) {

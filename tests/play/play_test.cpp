@@ -5,6 +5,7 @@
 #include "support/margin.hpp"
 #include "support/process.hpp"
 #include "support/screen.hpp"
+#include "support/tiny_map.hpp"
 #include "support/wire.hpp"
 
 #include <SDL.h>
@@ -101,22 +102,11 @@ protected:
             fs::permissions(dir.path() / stub, fs::perms::owner_all);
         }
         fs::create_symlink(CLIENT_PROGRAM, run / "kestrune");
-        for (const char* name : {"maps/tiny.fg.bmp", "maps/tiny.p2.bmp", "maps/tiny.p5.bmp",
-                                 "l.bmp", "r.bmp", "winner.bmp", "loser.bmp"})
-            writePicture(run / name);
-        dir.write("build/run/maps/tiny.txt", "c:10|20|30|0\r\nb:0|300|800|20\r\n");
+        writeTinyMap(run);
         dir.write("build/run/game.txt", "map tiny\n");
     }
 
     void TearDown() override { stop(); }
-
-    static void writePicture(const fs::path& path) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(s, nullptr) << SDL_GetError();
-        SDL_FillRect(s, nullptr, 0xFF808080u);
-        EXPECT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << SDL_GetError();
-        SDL_FreeSurface(s);
-    }
 
     // Starts scripts/play for `players` with `server` as its server program, in a session
     // and process group of its own, as a terminal runs its foreground job; without an X

@@ -299,8 +299,8 @@ TEST(ServerJoining, AConnectionThatFailsBeforeItsOkIsDroppedAndTheNextGetsItsNum
         run.answerConsole(1);
         if (c.leaves == Leaves::whileTheConfigurationGoesOut && !run.server->systemCallVisible()) {
             skipped = std::string("\"") + c.name +
-                      "\" needs /proc/<pid>/syscall, which cannot be "
-                      "read here (a container, or Yama ptrace_scope 2)";
+                      "\" needs /proc/<pid>/syscall, which cannot be read here (a container, "
+                      "or Yama ptrace_scope 2)";
             continue;
         }
         {

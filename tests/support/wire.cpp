@@ -222,4 +222,13 @@ std::string readFrame(const Fd& fd, std::chrono::milliseconds patience) {
     return *text;
 }
 
+std::string frameOrNothing(const Fd& fd, std::chrono::milliseconds patience) {
+    try {
+        return readFrame(fd, patience);
+    } catch (const std::runtime_error& e) {
+        return "(no whole frame within " + std::to_string(patience.count()) + " ms: " + e.what() +
+               ")";
+    }
+}
+
 } // namespace kestrune::testing

@@ -77,4 +77,8 @@ void writeFrame(const Fd& fd, std::string_view text);
 // The text of the next frame; throws when none arrives in time.
 std::string readFrame(const Fd& fd, std::chrono::milliseconds patience = 5s);
 
+// readFrame, but a note in parentheses instead of the throw, for a check that compares the
+// text and shows what came instead.
+std::string frameOrNothing(const Fd& fd, std::chrono::milliseconds patience);
+
 } // namespace kestrune::testing
