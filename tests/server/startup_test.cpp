@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/select.h>
+#include <unistd.h>
 
 namespace kestrune::testing {
 namespace {
@@ -63,6 +65,60 @@ TEST(ServerStartUp, CommandLineErrors) {
     }
     ServerRun noDefault(ServerRun::Files{});
     noDefault.expectFailure("Config not found");
+}
+
+// "Config not found" says that nothing is at the path; a file that is there but cannot be
+// reached is named, with the system's reason.
+TEST(ServerStartUp, ConfigNotFoundOnlyWhereNothingIsAtThePath) {
+    namespace fs = std::filesystem;
+    enum class Setup { none, dangling, loop, closedFolder };
+    struct Case {
+        const char* name;
+        const char* file; // the argument
+        Setup setup;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no such file", "missing.txt", Setup::none, "Exception: Config not found\n"},
+        {"a path through a file", "game.txt/x", Setup::none, "Exception: Config not found\n"},
+        {"a link to nothing", "dangling", Setup::dangling, "Exception: Config not found\n"},
+        {"a loop of links", "loop", Setup::loop,
+         "Unreadable: Cannot open file `loop' in mode `rb' (Too many levels of symbolic links)\n"},
+        {"in a folder it may not enter", "closed/game.txt", Setup::closedFolder,
+         "Unreadable: Cannot open file `closed/game.txt' in mode `rb' (Permission denied)\n"},
+    };
+    std::string skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerRun run({{"game.txt", "mode m\n"}}, {c.file}, false);
+        const fs::path dir = run.dir.path();
+        if (c.setup == Setup::dangling) fs::create_symlink("nowhere", dir / "dangling");
+        if (c.setup == Setup::loop) fs::create_symlink("loop", dir / "loop");
+        if (c.setup == Setup::closedFolder) {
+            fs::create_directory(dir / "closed");
+            run.dir.write("closed/game.txt", "mode m\n");
+            if (::geteuid() == 0) {
+                // Root enters any folder: the server runs as nobody, for whom it is closed.
+                if (!fs::exists("/usr/bin/setpriv")) {
+                    skipped = "as root without setpriv(1) the server cannot run as a user that "
+                              "may not enter a folder";
+                    continue;
+                }
+                fs::permissions(dir / "closed", fs::perms::owner_all);
+                fs::permissions(dir, fs::perms::others_exec, fs::perm_options::add);
+                run.launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                "--clear-groups"};
+            } else {
+                fs::permissions(dir / "closed", fs::perms::none);
+            }
+        }
+        run.start();
+        run.expectFailure(c.message);
+        EXPECT_EQ(run.server->output(), "") << "nothing printed before the failure";
+        // So that the test's own user can remove the folder and its file.
+        if (c.setup == Setup::closedFolder) fs::permissions(dir / "closed", fs::perms::owner_all);
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST(ServerStartUp, MalformedConsoleAnswersEndTheServer) {

@@ -33,7 +33,12 @@ struct CloseFile {
 
 std::vector<std::string> configLines() {
     std::unique_ptr<std::FILE, CloseFile> config(std::fopen(configFileName.c_str(), "rb"));
-    if (!config) throw openFailure(errno);
+    if (!config) {
+        // Only a path that leads to nothing is a missing file; a folder that may not be
+        // entered or a loop of links hides a file that may well be there.
+        if (errno == ENOENT || errno == ENOTDIR) throw std::runtime_error("Config not found");
+        throw openFailure(errno);
+    }
     std::vector<std::string> lines;
     std::string line;
     std::size_t total = 0; // the bytes of the lines already complete, as they will go out

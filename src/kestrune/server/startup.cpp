@@ -12,7 +12,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <random>
 #include <stdexcept>
@@ -43,8 +42,6 @@ std::int32_t playerCount(std::string_view answer) {
 void startUp(const std::vector<std::string>& args) {
     if (args.size() > 2) throw std::runtime_error("Too many arguments");
     configFileName = args.size() == 2 ? args[1] : "game.txt";
-    std::error_code ec;
-    if (!std::filesystem::exists(configFileName, ec)) throw std::runtime_error("Config not found");
     config = configLines();
 
     // The server pumps no events, so SDL's handlers would turn Ctrl-C and SIGTERM into quit
