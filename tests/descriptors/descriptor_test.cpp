@@ -192,7 +192,7 @@ TEST(Descriptors, EachProgramPlaysWhereItHasRoomAndEndsWithItsOwnMessageWhereNot
                               ": the hard descriptor limit is too low to hand them on");
             continue;
         }
-        Inheritance inheritance{c.limit, {}};
+        Inheritance inheritance{c.limit, {}, {}};
         for (int fd = 3; fd < c.inheritedUpTo; ++fd)
             inheritance.descriptors.emplace_back(null.get(), fd);
         // The reset races with the client's steps after its connect: each run must report it.

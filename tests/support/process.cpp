@@ -99,6 +99,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     // A descriptor handed on under its own number keeps it: the action clears its close-on-exec.
     for (const auto& [here, there] : inheritance.descriptors)
         posix_spawn_file_actions_adddup2(&actions, here, there);
+    for (int fd : inheritance.closed)
+        posix_spawn_file_actions_addclose(&actions, fd);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     int rc = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -256,6 +258,13 @@ std::vector<int> ChildProcess::descriptors() const {
         numbers.push_back(std::stoi(entry.path().filename().string()));
     std::sort(numbers.begin(), numbers.end());
     return numbers;
+}
+
+std::string ChildProcess::descriptorTarget(int fd) const {
+    std::error_code ec;
+    const auto target = std::filesystem::read_symlink(
+        "/proc/" + std::to_string(pid_) + "/fd/" + std::to_string(fd), ec);
+    return ec ? std::string() : target.string();
 }
 
 namespace {

@@ -46,6 +46,9 @@ struct Inheritance {
     // child}, 3 and up in the child. A number in the child must not be one here that a later
     // entry hands on.
     std::vector<std::pair<int, int>> descriptors;
+    // Standard descriptors (0 to 2) that the child starts without; what it would have read
+    // or written there is empty.
+    std::vector<int> closed;
 };
 
 class ChildProcess {
@@ -85,6 +88,9 @@ public:
 
     // The numbers of the child's open descriptors, in ascending order.
     std::vector<int> descriptors() const;
+    // What the child's descriptor `fd` leads to as /proc shows it ("/dev/null",
+    // "socket:[1234]"); empty when it is closed.
+    std::string descriptorTarget(int fd) const;
 
     // Whether the system call of the child's main thread can be read here: not where
     // /proc/<pid>/syscall is closed (some containers, Yama ptrace_scope 2).
