@@ -22,7 +22,8 @@ void checkDescriptorRoom(std::size_t players) {
     const std::size_t room = free > reserve ? free - reserve : 0;
     if (players > room)
         throw std::runtime_error(
-            std::to_string(players) + " players do not fit the descriptor limit of " +
+            std::to_string(players) + (players == 1 ? " player does" : " players do") +
+            " not fit the descriptor limit of " +
             std::to_string(limit) + ", which leaves room for " + std::to_string(room));
 }
 
