@@ -2,6 +2,7 @@
 // descriptor limit with too many players and with enough, more inherited descriptors than
 // select() can take, an inherited socket to the server's address, and a server that resets the
 // connection as it accepts it.
+#include "hand_shake.hpp"
 #include "support/live_server.hpp"
 #include "support/process.hpp"
 #include "support/tiny_map.hpp"
@@ -111,16 +112,7 @@ void runClient(const Case& c, Inheritance inheritance) {
     }
     ASSERT_TRUE(readable(listener, patience)) << client.errors();
     const Fd server = acceptOne(listener);
-    for (auto [request, replies] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-             {"count?", {"2"}},
-             {"me?", {"1"}},
-             {"seed?", {"42"}},
-             {"config?", {"map tiny\r", "."}}}) {
-        ASSERT_EQ(frameOrNothing(server, patience), request) << client.errors();
-        for (const std::string& r : replies)
-            writeFrame(server, r);
-    }
-    ASSERT_EQ(frameOrNothing(server, patience), "ok") << client.errors();
+    ASSERT_NO_FATAL_FAILURE(answerHandShake(server, client, "2", "1", patience));
     ASSERT_TRUE(client.waitForOutput("main loop\n", patience)) << client.errors();
     writeFrame(server, "GoOn");
     EXPECT_EQ(frameOrNothing(server, patience), "___") << client.errors();

@@ -1,6 +1,7 @@
 // Both programs started with standard input, output or error closed: the number stays theirs
 // (/dev/null), so no connection, device or display socket takes it, and a closed standard input
 // reads as an empty console.
+#include "hand_shake.hpp"
 #include "support/process.hpp"
 #include "support/tiny_map.hpp"
 #include "support/wire.hpp"
@@ -116,16 +117,7 @@ void runClient(int closed) {
     client.type("127.0.0.1:" + std::to_string(port));
     ASSERT_TRUE(readable(listener, patience)) << client.errors();
     const Fd server = acceptOne(listener);
-    for (auto [request, replies] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-             {"count?", {"1"}},
-             {"me?", {"0"}},
-             {"seed?", {"42"}},
-             {"config?", {"map tiny\r", "."}}}) {
-        ASSERT_EQ(frameOrNothing(server, patience), request) << client.errors();
-        for (const std::string& r : replies)
-            writeFrame(server, r);
-    }
-    ASSERT_EQ(frameOrNothing(server, patience), "ok") << client.errors();
+    ASSERT_NO_FATAL_FAILURE(answerHandShake(server, client, "1", "0", patience));
     EXPECT_EQ(client.descriptorTarget(closed), "/dev/null");
     writeFrame(server, "GoOn");
     EXPECT_EQ(frameOrNothing(server, patience), "___") << client.errors();
