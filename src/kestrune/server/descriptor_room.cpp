@@ -21,10 +21,10 @@ void checkDescriptorRoom(std::size_t players) {
     const std::size_t free = static_cast<std::size_t>(limit) - open;
     const std::size_t room = free > reserve ? free - reserve : 0;
     if (players > room)
-        throw std::runtime_error(
-            std::to_string(players) + (players == 1 ? " player does" : " players do") +
-            " not fit the descriptor limit of " +
-            std::to_string(limit) + ", which leaves room for " + std::to_string(room));
+        throw std::runtime_error(std::to_string(players) +
+                                 (players == 1 ? " player does" : " players do") +
+                                 " not fit the descriptor limit of " + std::to_string(limit) +
+                                 ", which leaves room for " + std::to_string(room));
 }
 
 } // namespace kestrune::server
