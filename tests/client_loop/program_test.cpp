@@ -36,6 +36,32 @@ using kestrune::testing::frameOrNothing;
 using kestrune::testing::readFrame;
 using kestrune::testing::writeFrame;
 
+// The client's end of its connection to `server`, shared into this process; empty when the
+// system does not let a process take a child's descriptor.
+Fd clientEndOf(const ChildProcess& child, const Fd& server) {
+    sockaddr_in wanted{}, local{};
+    socklen_t size = sizeof wanted;
+    if (::getpeername(server.get(), reinterpret_cast<sockaddr*>(&wanted), &size) != 0) return {};
+    Fd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, child.pid(), 0)));
+    if (!pidfd) return {};
+    for (int number : child.descriptors()) {
+        Fd shared(static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd.get(), number, 0)));
+        size = sizeof local;
+        if (shared &&
+            ::getsockname(shared.get(), reinterpret_cast<sockaddr*>(&local), &size) == 0 &&
+            local.sin_family == AF_INET && local.sin_port == wanted.sin_port &&
+            local.sin_addr.s_addr == wanted.sin_addr.s_addr)
+            return shared;
+    }
+    return {};
+}
+
+// Bytes that the client has not read from its end.
+int unread(const Fd& clientEnd) {
+    int bytes = -1;
+    return ::ioctl(clientEnd.get(), SIOCINQ, &bytes) == 0 ? bytes : -1;
+}
+
 class Program : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,10 +110,24 @@ protected:
             writeFrame(server, r);
     }
 
+    // Waits until the client has read every byte sent to it: from then on it is in the pass
+    // that waits for what comes next, and a signal is seen after that pass. Where the
+    // client's descriptor cannot be taken, a pause stands in.
+    void waitUntilAllIsRead() {
+        const Fd clientEnd = clientEndOf(*client, server);
+        if (!clientEnd) {
+            std::this_thread::sleep_for(300ms);
+            return;
+        }
+        for (const auto until = std::chrono::steady_clock::now() + 20s; unread(clientEnd) != 0;
+             std::this_thread::sleep_for(5ms))
+            ASSERT_LT(std::chrono::steady_clock::now(), until) << "the client does not read";
+    }
+
     // Sends `sig` while the client waits for the server, then checks for 300 ms, well within
     // the grace that the server gets, that it keeps waiting without spinning.
     void signalWhileItWaits(int sig) {
-        std::this_thread::sleep_for(300ms);
+        ASSERT_NO_FATAL_FAILURE(waitUntilAllIsRead());
         ASSERT_EQ(::kill(client->pid(), sig), 0);
         const auto before = client->cpuTime();
         std::this_thread::sleep_for(300ms);
@@ -163,13 +203,15 @@ TEST_F(Program, PlaysAndEndsOnePassAfterSigtermWithStatus0) {
     for (const char* other : {"_l_", "j_s", "___"})
         cycle(other);
 
-    // The client now waits in its next pass; the signal is seen only after that pass. The
-    // server's messages all come well within the grace that the signal leaves it.
-    std::this_thread::sleep_for(300ms);
+    // Once it has read the next message's first byte the client is in that message's pass;
+    // the signal is seen only after it. The server's messages all come well within the grace
+    // that the signal leaves it.
+    kestrune::testing::writeAll(server, "\x04");
+    ASSERT_NO_FATAL_FAILURE(waitUntilAllIsRead());
     ASSERT_EQ(::kill(client->pid(), SIGTERM), 0);
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(running()) << "the client did not finish the pass in progress";
-    writeFrame(server, "GoOn");
+    kestrune::testing::writeAll(server, "GoOn");
     EXPECT_EQ(readFrame(server, 20s), "___");
 
     // One more pass, which waits for its message and reads the whole relayed pair.
@@ -324,26 +366,6 @@ TEST_F(Program, ASignalBetweenTwoSegmentsOfAMessageLosesNothing) {
     }
 }
 
-// The client's end of its connection to `server`, shared into this process; empty when the
-// system does not let a process take a child's descriptor.
-Fd clientEndOf(const ChildProcess& child, const Fd& server) {
-    sockaddr_in wanted{}, local{};
-    socklen_t size = sizeof wanted;
-    if (::getpeername(server.get(), reinterpret_cast<sockaddr*>(&wanted), &size) != 0) return {};
-    Fd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, child.pid(), 0)));
-    if (!pidfd) return {};
-    for (int number : child.descriptors()) {
-        Fd shared(static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd.get(), number, 0)));
-        size = sizeof local;
-        if (shared &&
-            ::getsockname(shared.get(), reinterpret_cast<sockaddr*>(&local), &size) == 0 &&
-            local.sin_family == AF_INET && local.sin_port == wanted.sin_port &&
-            local.sin_addr.s_addr == wanted.sin_addr.s_addr)
-            return shared;
-    }
-    return {};
-}
-
 // Shrinks the client's send buffer and fills it, and the server's receive buffer behind it,
 // through the shared end: on loopback the client, four bytes a paced tick, would take
 // minutes to fill even small buffers with its inputs alone. Never blocks the client's end
@@ -360,12 +382,6 @@ void fillConnection(const Fd& clientEnd) {
         ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << std::strerror(errno);
         std::this_thread::sleep_for(50ms);
     }
-}
-
-// Bytes that the client has not read from its end.
-int unread(const Fd& clientEnd) {
-    int bytes = -1;
-    return ::ioctl(clientEnd.get(), SIOCINQ, &bytes) == 0 ? bytes : -1;
 }
 
 // A server that stops reading fills the connection; the client then waits in its send. A

@@ -75,6 +75,13 @@ std::vector<SDL_Rect> windowsOn(const std::string& display) {
     return found;
 }
 
+std::size_t countOf(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
 bool noneOverlaps(const std::vector<SDL_Rect>& windows) {
     for (std::size_t i = 0; i < windows.size(); ++i)
         for (std::size_t j = i + 1; j < windows.size(); ++j)
@@ -351,7 +358,10 @@ TEST_F(Play, APortWithALeadingZeroIsDecimal) {
 }
 
 TEST_F(Play, AClientFailingBeforeTheMatchFailsItAndShowsTheClientsLines) {
-    // Every client refuses a key that it does not know.
+    // Every client refuses a key that it does not know. The server hands the configuration to
+    // one client at a time, so the second one gets it only once the server has dropped the
+    // first, and the script may end everything before then: only the first one's lines are
+    // certain.
     dir.write("build/run/game.txt", "map tiny\nspeed 9\n");
     start(SERVER_PROGRAM);
     const auto end = play->wait(withMargin(30s));
@@ -359,11 +369,21 @@ TEST_F(Play, AClientFailingBeforeTheMatchFailsItAndShowsTheClientsLines) {
     EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
     EXPECT_EQ(end->code, 1) << play->errors();
     const std::string& out = play->output();
-    const auto first = out.find("Unknown commmand: speed\n");
-    EXPECT_NE(first, std::string::npos) << out;
-    EXPECT_NE(out.find("Unknown commmand: speed\n", first + 1), std::string::npos) << out;
-    EXPECT_NE(play->errors().find("ConfigException: Unknown commmand: speed\n"), std::string::npos)
-        << play->errors();
+    const auto refusals = countOf(out, "Unknown commmand: speed\n");
+    EXPECT_GE(refusals, 1u) << out;
+    EXPECT_LE(refusals, 2u) << out;
+    const std::string& errors = play->errors();
+    const auto failure = errors.find("ConfigException: Unknown commmand: speed\n");
+    const auto notice = errors.find("scripts/play: a client ended with status 1 before the match "
+                                    "began. The server's lines:\n");
+    ASSERT_NE(failure, std::string::npos) << errors;
+    ASSERT_NE(notice, std::string::npos) << errors;
+    // The client's report comes before its end, and so before the script's notice of it.
+    EXPECT_LT(failure, notice) << errors;
+    // The server had answered that client before it sent it the configuration.
+    EXPECT_NE(errors.find("Bereit! Warte auf Spieler\nAnswering\n", notice), std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("Start!!!"), std::string::npos) << errors;
     EXPECT_TRUE(groupEmptyWithin(withMargin(5s))) << ::testing::PrintToString(membersOf(group));
 }
 
@@ -379,8 +399,14 @@ TEST_F(Play, APlayerLeavingTheMatchEndsItWithZero) {
     ASSERT_TRUE(end) << "scripts/play still runs: " << play->output() << play->errors();
     EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
     EXPECT_EQ(end->code, 0) << play->errors();
-    // "Connection closed", or a reset when the server went with its input unread.
-    EXPECT_NE(play->errors().find("SDLNetException: "), std::string::npos) << play->errors();
+    // The script waits for every client, so the other one's failure line is certain: its
+    // server went. A receive reads the end of the connection, or is reset when the server
+    // went with that client's input unread; a send finds the connection closed.
+    const std::string& errors = play->errors();
+    EXPECT_TRUE(errors.find("SDLNetException: Connection closed") != std::string::npos ||
+                errors.find("SDLException: Connection closed (Connection reset by peer)\n") !=
+                    std::string::npos)
+        << errors;
     EXPECT_TRUE(groupEmptyWithin(withMargin(5s))) << ::testing::PrintToString(membersOf(group));
 }
 

@@ -69,15 +69,13 @@ TEST(ServerRelay, InputsReportedByOneWaitGoInIndexOrder) {
     ServerRun run;
     run.answerConsole(3);
     std::vector<Fd> players = run.startMatch(3);
-    // Player 1 begins a request and keeps the server reading from it while players 2 and 0
-    // send their inputs, so that the next wait finds both.
-    writeAll(players[1], std::string(1, '\x06'));
-    std::this_thread::sleep_for(50ms);
+    // Once the server has answered player 1's request it reads on from player 1 alone, so
+    // players 2 and 0 send their inputs meanwhile and the next wait finds both. (The pause
+    // gives loopback the time to hand them over before the server is let go.)
+    EXPECT_EQ(ask(players[1], "count?"), "3");
     writeFrame(players[2], "in2");
     writeFrame(players[0], "in0");
     std::this_thread::sleep_for(50ms);
-    writeAll(players[1], "count?");
-    EXPECT_EQ(readFrame(players[1], patience), "3");
     writeFrame(players[1], "in1");
 
     expectFrames(players[0], {"1", "in1", "2", "in2", "GoOn"});

@@ -196,11 +196,17 @@ TEST(ServerStartUp, PlayerCountMayHaveASignAndBlanks) {
 }
 
 TEST(ServerStartUp, BlankPortAnswerKeepsTheDefaultPort) {
-    if (Fd busy = connectLoopback(11112)) GTEST_SKIP() << "something else listens on 11112";
     ServerRun run;
     run.server->type("   ");
     run.server->type("1");
     ASSERT_TRUE(run.server->waitForOutput("Bereit! Warte auf Spieler\n", patience));
+    // Only this server's own socket will do: another program, this test in another run among
+    // them, may hold the port, and a look beforehand cannot keep it from taking it meanwhile.
+    if (!run.server->waitUntilListening(11112, patience)) {
+        if (run.server->errors().find("Couldn't bind") != std::string::npos)
+            GTEST_SKIP() << "something else listens on 11112";
+        FAIL() << "the server does not listen on 11112: " << run.server->errors();
+    }
     Fd player = connectWhenListening(11112, patience);
     EXPECT_EQ(ask(player, "count?"), "1");
 }
