@@ -2,13 +2,12 @@
 // descriptor limit with too many players and with enough, more inherited descriptors than
 // select() can take, an inherited socket to the server's address, and a server that resets the
 // connection as it accepts it.
-#include "hand_shake.hpp"
+#include "peers.hpp"
 #include "support/live_server.hpp"
 #include "support/process.hpp"
 #include "support/tiny_map.hpp"
 #include "support/wire.hpp"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -21,8 +20,6 @@
 namespace kestrune::testing {
 namespace {
 
-constexpr auto patience = 20s;
-
 // Whether this process can hand descriptors numbered up to `highest` to a child, which needs
 // a soft limit above it here; raises the soft limit when the hard one allows.
 bool roomForNumbersUpTo(int highest) {
@@ -33,17 +30,6 @@ bool roomForNumbersUpTo(int highest) {
     if (limit.rlim_max < wanted) return false;
     limit.rlim_cur = wanted;
     return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
-}
-
-// Expects `child` to end with status 1 and one of `reports` on standard error.
-void expectFailure(ChildProcess& child, const std::vector<std::string>& reports) {
-    const auto end = child.wait(patience);
-    ASSERT_TRUE(end) << "still running:\n" << child.output() << child.errors();
-    EXPECT_TRUE(end->exited) << "ended by signal " << end->code << ":\n" << child.errors();
-    EXPECT_EQ(end->code, 1);
-    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [&](const std::string& r) {
-        return child.errors().find(r) != std::string::npos;
-    })) << child.errors();
 }
 
 struct Case {
@@ -112,7 +98,7 @@ void runClient(const Case& c, Inheritance inheritance) {
     }
     ASSERT_TRUE(readable(listener, patience)) << client.errors();
     const Fd server = acceptOne(listener);
-    ASSERT_NO_FATAL_FAILURE(answerHandShake(server, client, "2", "1", patience));
+    ASSERT_NO_FATAL_FAILURE(answerHandShake(server, client, "2", "1"));
     ASSERT_TRUE(client.waitForOutput("main loop\n", patience)) << client.errors();
     writeFrame(server, "GoOn");
     EXPECT_EQ(frameOrNothing(server, patience), "___") << client.errors();

@@ -1,7 +1,7 @@
 // Both programs started with standard input, output or error closed: the number stays theirs
 // (/dev/null), so no connection, device or display socket takes it, and a closed standard input
 // reads as an empty console.
-#include "hand_shake.hpp"
+#include "peers.hpp"
 #include "support/process.hpp"
 #include "support/tiny_map.hpp"
 #include "support/wire.hpp"
@@ -18,21 +18,10 @@
 namespace kestrune::testing {
 namespace {
 
-constexpr auto patience = 20s;
-
 Inheritance without(int closed) {
     Inheritance inheritance;
     inheritance.closed = {closed};
     return inheritance;
-}
-
-void expectFailure(ChildProcess& child, const std::string& report) {
-    const auto end = child.wait(patience);
-    ASSERT_TRUE(end) << "still running " << patience.count() << " s later:\n"
-                     << child.output() << child.errors();
-    EXPECT_TRUE(end->exited) << "ended by signal " << end->code << ":\n" << child.errors();
-    EXPECT_EQ(end->code, 1);
-    EXPECT_NE(child.errors().find(report), std::string::npos) << child.errors();
 }
 
 // The writing end of the FIFO `path`, once `child` has opened its reading end; an empty Fd
@@ -69,7 +58,8 @@ void runServer(int closed) {
         config.reset();
         if (closed == 0) {
             ASSERT_NO_FATAL_FAILURE(expectFailure(
-                server, "ConvException: Unexpected end of input when converting \"\" to a number"));
+                server,
+                {"ConvException: Unexpected end of input when converting \"\" to a number"}));
             EXPECT_EQ(server.output(), "init(29233)\nInitialized\nPort? Spielerzahl? ");
             return;
         }
@@ -109,7 +99,7 @@ void runClient(int closed) {
     ChildProcess client(CLIENT_PROGRAM, {}, dir.path(), without(closed));
     if (closed == 0) {
         ASSERT_NO_FATAL_FAILURE(
-            expectFailure(client, "ProtocolException: No server address on the console\n"));
+            expectFailure(client, {"ProtocolException: No server address on the console\n"}));
         EXPECT_EQ(client.output(),
                   "init(29233)\nInitialized\nconnect to (enter nothing for localhost)?\n");
         return;
@@ -117,7 +107,7 @@ void runClient(int closed) {
     client.type("127.0.0.1:" + std::to_string(port));
     ASSERT_TRUE(readable(listener, patience)) << client.errors();
     const Fd server = acceptOne(listener);
-    ASSERT_NO_FATAL_FAILURE(answerHandShake(server, client, "1", "0", patience));
+    ASSERT_NO_FATAL_FAILURE(answerHandShake(server, client, "1", "0"));
     EXPECT_EQ(client.descriptorTarget(closed), "/dev/null");
     writeFrame(server, "GoOn");
     EXPECT_EQ(frameOrNothing(server, patience), "___") << client.errors();
