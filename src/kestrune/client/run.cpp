@@ -2,12 +2,14 @@
 #include "kestrune/client/run.hpp"
 
 #include "kestrune/client/connect.hpp"
-#include "kestrune/client/console_input.hpp"
 #include "kestrune/client/draw.hpp"
 #include "kestrune/client/map.hpp"
+#include "kestrune/client/session.hpp"
 #include "orvex/events/event_loop.hpp"
 #include "orvex/ext/descriptor_limit.hpp"
 #include "orvex/ext/net.hpp"
+#include "orvex/system/console_input.hpp"
+#include "orvex/system/display.hpp"
 #include "orvex/system/init.hpp"
 #include "orvex/system/signals.hpp"
 #include "orvex/system/window.hpp"
@@ -20,6 +22,8 @@ namespace kestrune::client {
 
 void runClient(PassHooks& hooks) {
     orvex::initSDL();
+    // Before the prompt: a player whom nobody can see must not take a place in a match.
+    orvex::refuseInvisibleDisplay();
     // Ctrl-C and SIGTERM stay a quit event, seen between two passes, and never break off a
     // receive or a send; the waits for the console and the server see them at once.
     orvex::noteQuitSignalsAndRestartCalls();
@@ -28,7 +32,8 @@ void runClient(PassHooks& hooks) {
     orvex::net::fitDescriptorLimitToSelect();
     // One session for the life of the program: nothing is released at the end.
     static Session session;
-    static ConsoleInput consoleInput;
+    static orvex::ConsoleInput consoleInput(
+        [] { throw QuitException("A quit signal ended the wait for a console line"); });
     static std::istream console(&consoleInput);
     // The quit that ends a console wait reaches the caller instead of a failed read.
     console.exceptions(std::ios::badbit);

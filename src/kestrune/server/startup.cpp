@@ -7,6 +7,8 @@
 #include "kestrune/server/descriptor_room.hpp"
 #include "kestrune/server/state.hpp"
 #include "kestrune/text.hpp"
+#include "orvex/system/console_input.hpp"
+#include "orvex/system/display.hpp"
 #include "orvex/system/init.hpp"
 
 #include <SDL.h>
@@ -22,10 +24,13 @@ namespace kestrune::server {
 namespace {
 // One whole answer line, trimmed; the end of the input reads as an empty answer.
 std::string ask(const char* prompt) {
+    // Its own reader of standard input, which waits for input left non-blocking.
+    static orvex::ConsoleInput consoleInput;
+    static std::istream console(&consoleInput);
     std::fputs(prompt, stdout);
     std::fflush(stdout);
     std::string line;
-    if (!std::getline(std::cin, line)) line.clear();
+    if (!std::getline(console, line)) line.clear();
     return std::string(trim(line));
 }
 
@@ -47,6 +52,9 @@ void startUp(const std::vector<std::string>& args) {
     // The server pumps no events, so SDL's handlers would turn Ctrl-C and SIGTERM into quit
     // events nobody reads, and nothing could stop the relay.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // It makes no window and plays no sound: no X or sound server of the desktop it was
+    // started from, and no display needed.
+    orvex::useDummyDriversUnlessNamed();
     orvex::initSDL();
     orvex::net::initNet();
 

@@ -1,0 +1,39 @@
+// useDummyDriversUnlessNamed and refuseInvisibleDisplay.
+#include "orvex/system/display.hpp"
+
+#include "orvex/system/exception.hpp"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace orvex {
+
+namespace {
+bool named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+} // namespace
+
+void useDummyDriversUnlessNamed() {
+    // An empty variable names nothing, and at a lower priority SDL2 would take it over a hint.
+    for (const char* hint : {SDL_HINT_VIDEODRIVER, SDL_HINT_AUDIODRIVER})
+        if (!named(hint)) SDL_SetHintWithPriority(hint, "dummy", SDL_HINT_OVERRIDE);
+}
+
+void refuseInvisibleDisplay() {
+    if (named(SDL_HINT_VIDEODRIVER)) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view picked = driver ? driver : "";
+    if (picked != "offscreen" && picked != "dummy") return;
+    const char* display = std::getenv("DISPLAY");
+    const std::string where = display && *display
+                                  ? std::string("no X server answers at DISPLAY=") + display
+                                  : std::string("DISPLAY is not set");
+    throw SDLException("No display found (" + where +
+                       "); to run without a window, set SDL_VIDEODRIVER=offscreen");
+}
+
+} // namespace orvex
