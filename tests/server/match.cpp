@@ -16,17 +16,17 @@ ServerRun::ServerRun(const Files& files, const std::vector<std::string>& args, b
 
 namespace {
 ServerStart serverStart(const ServerRun& run) {
-    if (run.launcher.empty()) return {SERVER_PROGRAM, run.args, run.dir.path()};
+    if (run.launcher.empty()) return {SERVER_PROGRAM, run.args, run.dir.path(), run.inheritance};
     std::vector<std::string> args(run.launcher.begin() + 1, run.launcher.end());
     args.push_back(SERVER_PROGRAM);
     args.insert(args.end(), run.args.begin(), run.args.end());
-    return {run.launcher.front(), args, run.dir.path()};
+    return {run.launcher.front(), args, run.dir.path(), run.inheritance};
 }
 } // namespace
 
 void ServerRun::start() {
     const ServerStart how = serverStart(*this);
-    server = std::make_unique<ChildProcess>(how.program, how.args, how.dir);
+    server = std::make_unique<ChildProcess>(how.program, how.args, how.dir, how.inheritance);
 }
 
 void ServerRun::answerConsole(const std::string& players) {

@@ -48,6 +48,8 @@ public:
     std::vector<std::string> args;
     // A program and its arguments that runs the server's command line given after them.
     std::vector<std::string> launcher;
+    // What the server gets beside its console; set before start().
+    Inheritance inheritance;
     TempDir dir;
     std::uint16_t port = 0;
     std::unique_ptr<ChildProcess> server;

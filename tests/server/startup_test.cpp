@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/select.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kestrune::testing {
@@ -186,6 +187,22 @@ TEST(ServerStartUp, ClosedConsoleIsAnEmptyAnswer) {
     run.server->closeInput();
     run.expectFailure("Unexpected end of input");
     EXPECT_THAT(run.server->output(), HasSubstr("Port? Spielerzahl? "));
+}
+
+// A console left non-blocking has no answer yet when the prompt asks, which is not its end.
+TEST(ServerStartUp, NonBlockingConsoleIsWaitedFor) {
+    ServerRun run(ServerRun::Files{{"game.txt", "mode m\r\n"}}, {}, false);
+    run.inheritance.nonBlockingInput = true;
+    run.start();
+    ASSERT_TRUE(run.server->waitForOutput("Port? ", patience));
+    std::this_thread::sleep_for(1s);
+    ASSERT_FALSE(run.server->wait(0ms)) << "the server ended:\n"
+                                        << run.server->output() << run.server->errors();
+    EXPECT_THAT(run.server->output(), ::testing::EndsWith("Port? ")) << "still at the first prompt";
+
+    run.answerConsole(1);
+    Fd player = run.connect();
+    EXPECT_EQ(ask(player, "count?"), "1");
 }
 
 TEST(ServerStartUp, PlayerCountMayHaveASignAndBlanks) {

@@ -70,6 +70,10 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
         fail("pipe2");
+    // The flag belongs to the read end alone: this process's writes to the child still block.
+    if (inheritance.nonBlockingInput &&
+        ::fcntl(in[0], F_SETFL, ::fcntl(in[0], F_GETFL) | O_NONBLOCK) != 0)
+        fail("fcntl");
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {

@@ -49,6 +49,9 @@ struct Inheritance {
     // Standard descriptors (0 to 2) that the child starts without; what it would have read
     // or written there is empty.
     std::vector<int> closed;
+    // Whether the read end of its standard input is non-blocking, as a parent that shares it
+    // may have left it: a read with nothing there fails with EAGAIN.
+    bool nonBlockingInput = false;
 };
 
 class ChildProcess {
