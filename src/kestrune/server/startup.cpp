@@ -52,9 +52,9 @@ void startUp(const std::vector<std::string>& args) {
     // The server pumps no events, so SDL's handlers would turn Ctrl-C and SIGTERM into quit
     // events nobody reads, and nothing could stop the relay.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // It makes no window and plays no sound: no X or sound server of the desktop it was
-    // started from, and no display needed.
-    orvex::useDummyDriversUnlessNamed();
+    // It makes no window and plays no sound: no X server, sound server or D-Bus of the
+    // desktop it was started from, and no display needed.
+    orvex::useNoDesktop();
     orvex::initSDL();
     orvex::net::initNet();
 

@@ -1,4 +1,4 @@
-// useDummyDriversUnlessNamed and refuseInvisibleDisplay.
+// useNoDesktop and refuseInvisibleDisplay.
 #include "orvex/system/display.hpp"
 
 #include "orvex/system/exception.hpp"
@@ -17,10 +17,15 @@ bool named(const char* variable) {
 }
 } // namespace
 
-void useDummyDriversUnlessNamed() {
+void useNoDesktop() {
     // An empty variable names nothing, and at a lower priority SDL2 would take it over a hint.
     for (const char* hint : {SDL_HINT_VIDEODRIVER, SDL_HINT_AUDIODRIVER})
         if (!named(hint)) SDL_SetHintWithPriority(hint, "dummy", SDL_HINT_OVERRIDE);
+    // SDL2 connects to the session and system buses at every start, for screen savers, input
+    // methods and thread priorities, and has no switch for it; where no session bus is named
+    // but DISPLAY is, libdbus even runs dbus-launch to find one through the X server. A bus
+    // address of no known kind fails at once, and SDL2 then leaves D-Bus alone.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 void refuseInvisibleDisplay() {

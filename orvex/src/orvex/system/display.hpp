@@ -1,15 +1,16 @@
 // Which display SDL2 draws on: a client's refusal of a window that nobody would see, and a
-// program without windows that needs no display or sound server at all.
+// program without windows that needs no display, sound server or D-Bus at all.
 #pragma once
 
 namespace orvex {
 
 // For a program that makes no window and plays no sound, before SDL_Init: asks SDL2 for its
 // dummy video and audio drivers, each unless SDL_VIDEODRIVER or SDL_AUDIODRIVER names a
-// driver. SDL2 would otherwise connect to the X server or sound server of the session that
-// started the program, which costs descriptors and ties the program to that session, and
-// where there is none it starts only by falling back to its offscreen driver.
-void useDummyDriversUnlessNamed();
+// driver, and keeps SDL2 off D-Bus. SDL2 would otherwise connect to the X server, the sound
+// server and the D-Bus buses of the session that started the program, which costs descriptors
+// and ties the program to that session, and where there is no display it starts only by
+// falling back to its offscreen driver.
+void useNoDesktop();
 
 // For a program with a window, after SDL_Init: raises SDLException when SDL2 fell back to its
 // offscreen or dummy video driver on its own (SDL_VIDEODRIVER unset or empty), where a window
