@@ -7,8 +7,6 @@
 
 #include <chrono>
 #include <string>
-#include <string_view>
-#include <thread>
 
 namespace kestrune::testing {
 namespace {
@@ -16,15 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto patience = 10s;
-
-bool waitForErrors(ChildProcess& child, std::string_view text, std::chrono::milliseconds wait) {
-    for (auto until = std::chrono::steady_clock::now() + wait;
-         child.errors().find(text) == std::string::npos;) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 // On a non-blocking pipe the read then fails with EAGAIN, which is no end of the input: the
 // reader waits again and gets the next line.
@@ -35,7 +24,7 @@ TEST(ConsoleInput, WaitsAgainWhenAnotherReaderTookTheBytes) {
     ChildProcess probe(CONSOLE_PROBE, {}, dir.path(), inheritance);
 
     probe.type("stolen");
-    ASSERT_TRUE(waitForErrors(probe, "took 7 bytes\n", patience))
+    ASSERT_TRUE(probe.waitForErrors("took 7 bytes\n", patience))
         << "the probe's read did not take the line first: " << probe.errors();
     // Ending after the failed read takes no time; a reader that waits is still there.
     ASSERT_FALSE(probe.wait(withMargin(500ms))) << "it ended:\n" << probe.output();

@@ -196,8 +196,17 @@ std::size_t ChildProcess::pump(std::chrono::milliseconds patience) {
 }
 
 bool ChildProcess::waitForOutput(std::string_view text, std::chrono::milliseconds patience) {
+    return waitFor(output_, text, patience);
+}
+
+bool ChildProcess::waitForErrors(std::string_view text, std::chrono::milliseconds patience) {
+    return waitFor(errors_, text, patience);
+}
+
+bool ChildProcess::waitFor(const std::string& read, std::string_view text,
+                           std::chrono::milliseconds patience) {
     auto until = std::chrono::steady_clock::now() + patience;
-    while (output_.find(text) == std::string::npos) {
+    while (read.find(text) == std::string::npos) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             until - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !pipesOpen()) return false;

@@ -70,8 +70,10 @@ public:
     void type(std::string_view line);
     void closeInput();
 
-    // Reads standard output until it holds `text`; false when the time runs out first.
+    // Reads standard output, or standard error, until it holds `text`; false when the time
+    // runs out first.
     bool waitForOutput(std::string_view text, std::chrono::milliseconds patience);
+    bool waitForErrors(std::string_view text, std::chrono::milliseconds patience);
     // Standard output and standard error read so far (after taking what is waiting now).
     const std::string& output();
     const std::string& errors();
@@ -110,6 +112,9 @@ public:
 private:
     // Reads what arrives on the pipes within `patience`; the count of bytes taken.
     std::size_t pump(std::chrono::milliseconds patience);
+    // Pumps until `read` (output_ or errors_) holds `text`.
+    bool waitFor(const std::string& read, std::string_view text,
+                 std::chrono::milliseconds patience);
     bool pipesOpen() const { return out_ >= 0 || err_ >= 0; }
 
     pid_t pid_ = -1;
