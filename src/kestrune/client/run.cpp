@@ -21,12 +21,18 @@
 namespace kestrune::client {
 
 void runClient(PassHooks& hooks) {
-    orvex::initSDL();
+    {
+        // A quit signal during SDL's start, which can take seconds on a slow display, waits
+        // for our handler instead of leaving only SDL's quit event, which nothing reads
+        // before the match; it then ends the console wait at once.
+        const orvex::QuitSignalsHeld untilNoted;
+        orvex::initSDL();
+        // Ctrl-C and SIGTERM stay a quit event, seen between two passes, and never break off
+        // a receive or a send; the waits for the console and the server see them at once.
+        orvex::noteQuitSignalsAndRestartCalls();
+    }
     // Before the prompt: a player whom nobody can see must not take a place in a match.
     orvex::refuseInvisibleDisplay();
-    // Ctrl-C and SIGTERM stay a quit event, seen between two passes, and never break off a
-    // receive or a send; the waits for the console and the server see them at once.
-    orvex::noteQuitSignalsAndRestartCalls();
     orvex::net::initNet();
     // Whatever limit the client inherits, its connection must fit the socket set's select().
     orvex::net::fitDescriptorLimitToSelect();

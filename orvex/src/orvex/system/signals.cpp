@@ -1,4 +1,5 @@
-// noteQuitSignalsAndRestartCalls, QuitInterruptsCalls and the note of an arrived quit signal.
+// noteQuitSignalsAndRestartCalls, QuitInterruptsCalls, QuitSignalsHeld and the note of an
+// arrived quit signal.
 #include "orvex/system/signals.hpp"
 
 #include <cerrno>
@@ -35,14 +36,20 @@ void noteQuit(int sig, siginfo_t* info, void* context) {
     errno = savedErrno;
 }
 
-// Installs ours again with or without SA_RESTART; the two signals wait meanwhile, so that
-// no handler reads a half-changed record.
-void restartCalls(bool restart) {
-    sigset_t quits, before;
+// Blocks SIGINT and SIGTERM; the mask before it into `before`.
+void blockQuits(sigset_t& before) {
+    sigset_t quits;
     sigemptyset(&quits);
     sigaddset(&quits, SIGINT);
     sigaddset(&quits, SIGTERM);
     ::sigprocmask(SIG_BLOCK, &quits, &before);
+}
+
+// Installs ours again with or without SA_RESTART; the two signals wait meanwhile, so that
+// no handler reads a half-changed record.
+void restartCalls(bool restart) {
+    sigset_t before;
+    blockQuits(before);
     for (Chain& c : chains) {
         if (c.sig == 0) continue;
         c.ours.sa_flags = restart ? c.ours.sa_flags | SA_RESTART : c.ours.sa_flags & ~SA_RESTART;
@@ -52,6 +59,15 @@ void restartCalls(bool restart) {
 }
 
 } // namespace
+
+QuitSignalsHeld::QuitSignalsHeld() {
+    blockQuits(before_);
+}
+
+QuitSignalsHeld::~QuitSignalsHeld() {
+    // A signal that waited is delivered before this returns.
+    ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+}
 
 QuitInterruptsCalls::QuitInterruptsCalls() {
     restartCalls(false);

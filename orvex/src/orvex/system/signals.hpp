@@ -1,7 +1,27 @@
-// Keeping blocking calls alive across the quit signals that SDL2 catches, and noting them.
+// Keeping blocking calls alive across the quit signals that SDL2 catches, noting them, and
+// holding them back while SDL2 starts.
 #pragma once
 
+#include <signal.h>
+
 namespace orvex {
+
+// While one lives, SIGINT and SIGTERM wait, blocked, instead of reaching a handler: SDL_Init
+// installs SDL2's handlers before noteQuitSignalsAndRestartCalls can put ours in front, and a
+// signal in between would reach SDL2's alone, as a quit event that nothing reads until the
+// match. Threads started meanwhile (SDL2's) inherit the block, so the signals go to the
+// thread that made it. Its end restores the mask found, and a signal that waited reaches
+// the handler in place then; one at its default or ignored acts as it would have.
+class QuitSignalsHeld {
+public:
+    QuitSignalsHeld();
+    QuitSignalsHeld(const QuitSignalsHeld&) = delete;
+    QuitSignalsHeld& operator=(const QuitSignalsHeld&) = delete;
+    ~QuitSignalsHeld();
+
+private:
+    sigset_t before_;
+};
 
 // SDL2 catches SIGINT and SIGTERM to turn them into a quit event, but installs its handlers
 // without SA_RESTART, so a signal makes a blocked SDL2_net receive fail with EINTR, which
@@ -10,7 +30,8 @@ namespace orvex {
 // handler found for these two signals: it notes the signal for quitSignalled and then hands
 // it to SDL2's handler, so the quit event still comes at the next drain. A signal left at
 // its default or ignored (a program that told SDL2 to keep its hands off the signals) stays
-// as it is. To be called right after SDL_Init.
+// as it is. To be called after SDL_Init, while a QuitSignalsHeld made before SDL_Init still
+// lives, so that no signal of SDL2's start misses the note.
 void noteQuitSignalsAndRestartCalls();
 
 // Whether SIGINT or SIGTERM has reached a handler of ours since the start of the program.
