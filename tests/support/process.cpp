@@ -97,7 +97,10 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    if (inheritance.input)
+        posix_spawn_file_actions_addopen(&actions, 0, inheritance.input->c_str(), O_RDONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     // A descriptor handed on under its own number keeps it: the action clears its close-on-exec.
@@ -124,6 +127,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     ::close(out[1]);
     ::close(err[1]);
     input_ = in[1];
+    if (inheritance.input) closeFd(input_);
     out_ = out[0];
     err_ = err[0];
     if (rc != 0) {

@@ -52,6 +52,9 @@ struct Inheritance {
     // Whether the read end of its standard input is non-blocking, as a parent that shares it
     // may have left it: a read with nothing there fails with EAGAIN.
     bool nonBlockingInput = false;
+    // A file, device or folder opened read-only as its standard input in place of the pipe
+    // (/dev/zero, say); nothing can then be typed to it.
+    std::optional<std::filesystem::path> input = std::nullopt;
 };
 
 class ChildProcess {
@@ -66,7 +69,7 @@ public:
 
     pid_t pid() const { return pid_; }
 
-    // Writes `line` and a line feed to the child's standard input.
+    // Writes `line` and a line feed to the child's standard input (its pipe).
     void type(std::string_view line);
     void closeInput();
 

@@ -2,6 +2,7 @@
 #include "kestrune/client/config.hpp"
 
 #include "kestrune/text.hpp"
+#include "orvex/system/console_line.hpp"
 #include "orvex/system/printable.hpp"
 #include "plix/base.hpp"
 
@@ -37,7 +38,7 @@ void parseConfig(game::World& world, std::string_view text, std::string& globalM
         if (!known) {
             out << "Unknown commmand: " << orvex::printable(key.bytes()) << std::endl;
             std::string ignored;
-            std::getline(in, ignored);
+            orvex::readConsoleLine(in, ignored);
             throw ConfigException("Unknown commmand: " + printableText(key.toString()));
         }
         line.popFront();

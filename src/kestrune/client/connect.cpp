@@ -8,6 +8,7 @@
 #include "kestrune/net.hpp"
 #include "kestrune/text.hpp"
 #include "orvex/ext/descriptor.hpp"
+#include "orvex/system/console_line.hpp"
 #include "orvex/system/printable.hpp"
 #include "orvex/system/signals.hpp"
 
@@ -74,7 +75,8 @@ std::string_view request(Session& s, std::string_view what) {
 void connect(Session& s, std::istream& in, std::ostream& out) {
     out << "connect to (enter nothing for localhost)?" << std::endl;
     std::string line;
-    if (!std::getline(in, line)) throw ProtocolException("No server address on the console");
+    if (!orvex::readConsoleLine(in, line))
+        throw ProtocolException("No server address on the console");
     Address address = parseAddress(trim(line), net::port);
     net::port = address.port;
     // Console text: every byte outside printable ASCII escaped, the backslash kept as typed.

@@ -40,9 +40,8 @@ void runClient(PassHooks& hooks) {
     static Session session;
     static orvex::ConsoleInput consoleInput(
         [] { throw QuitException("A quit signal ended the wait for a console line"); });
+    // Read with orvex::readConsoleLine only, which hands that quit on to the caller.
     static std::istream console(&consoleInput);
-    // The quit that ends a console wait reaches the caller instead of a failed read.
-    console.exceptions(std::ios::badbit);
     connect(session, console, std::cout);
     SDL_Window* window = orvex::createCenteredWindow("Kestrune", viewW, viewH, 0);
     SDL_Renderer* display = orvex::createRenderer(window, 0);

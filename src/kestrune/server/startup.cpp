@@ -8,6 +8,7 @@
 #include "kestrune/server/state.hpp"
 #include "kestrune/text.hpp"
 #include "orvex/system/console_input.hpp"
+#include "orvex/system/console_line.hpp"
 #include "orvex/system/display.hpp"
 #include "orvex/system/init.hpp"
 
@@ -22,7 +23,8 @@
 namespace kestrune::server {
 
 namespace {
-// One whole answer line, trimmed; the end of the input reads as an empty answer.
+// One whole answer line, trimmed; the end of the input reads as an empty answer, and a line
+// past the bound or a console that fails ends the server.
 std::string ask(const char* prompt) {
     // Its own reader of standard input, which waits for input left non-blocking.
     static orvex::ConsoleInput consoleInput;
@@ -30,7 +32,7 @@ std::string ask(const char* prompt) {
     std::fputs(prompt, stdout);
     std::fflush(stdout);
     std::string line;
-    if (!std::getline(console, line)) line.clear();
+    orvex::readConsoleLine(console, line);
     return std::string(trim(line));
 }
 

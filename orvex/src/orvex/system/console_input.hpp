@@ -11,8 +11,9 @@ namespace orvex {
 // Reads descriptor 0 once it has bytes, looking for a quit signal (quitSignalled) every
 // 100 ms in between. Input that another program left non-blocking, or whose bytes another
 // reader took between the wait and the read, is waited for again: only the end of the input
-// and a failed read are the end of the stream. The only reader of descriptor 0 in a program:
-// it reads ahead into its own area.
+// is the end of the stream, and a failed read raises ConsoleException. The only reader of
+// descriptor 0 in a program: it reads ahead into its own area, so it holds no more than that
+// of the console whatever it gives; readConsoleLine bounds the line made of it.
 class ConsoleInput final : public std::streambuf {
 public:
     // `onQuit` runs when a quit signal has come, before the read or while it waits, and is to
