@@ -36,9 +36,9 @@ std::string displaysTried() {
     std::string tried = "DISPLAY is not set";
     if (named("DISPLAY")) {
         const std::string_view display = std::getenv("DISPLAY");
-        // SDL2 fell back, so a server that takes the connection turned the client away.
+        // SDL2 fell back, so a server that answers turned the client away.
         tried = "DISPLAY=" + printable(display) + " could not be opened: " +
-                (xServerListens(display) ? "the X server there refused the connection"
+                (xServerAnswers(display) ? "the X server there refused the connection"
                                          : "no X server answers there");
     }
     if (named("WAYLAND_DISPLAY"))
