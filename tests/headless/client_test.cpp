@@ -1,16 +1,20 @@
 // The client started without a video driver named: where SDL2 finds no display it ends before
-// its prompt with a message that says how to run it without a window, and never joins the
-// server it was given; where the user names the offscreen driver it plays.
+// its prompt with a message that says what it found and how to run it without a window, and
+// never joins the server it was given; where the user names the offscreen driver it plays.
 #include "descriptors/peers.hpp"
 #include "headless.hpp"
 #include "support/margin.hpp"
 #include "support/process.hpp"
+#include "support/screen.hpp"
 #include "support/tiny_map.hpp"
 #include "support/wire.hpp"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -22,13 +26,25 @@ namespace {
 namespace fs = std::filesystem;
 
 // Whether an X server could hold display `n`: its socket (in the file system or the abstract
-// namespace, where Linux servers listen too) or its lock file exists.
+// namespace, where Linux servers listen too) or its lock file exists, or something listens on
+// its TCP port 6000 + n, where Xlib and the client look when the socket is missing.
 bool displayTaken(int n) {
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
     if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) return true;
     std::ifstream sockets("/proc/net/unix");
     for (std::string line; std::getline(sockets, line);)
         if (line.ends_with(" @" + socket)) return true;
+    char port[8];
+    std::snprintf(port, sizeof port, ":%04X", 6000 + n);
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream listeners(table);
+        for (std::string line; std::getline(listeners, line);) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            if (state == "0A" && local.ends_with(port)) return true; // listening
+        }
+    }
     return false;
 }
 
@@ -45,10 +61,19 @@ std::string displayWithoutServer() {
     throw std::runtime_error("every display from :77 to :999 is taken");
 }
 
+// What DISPLAY names.
+enum class Display {
+    unset,
+    withoutServer,         // a display without an X server
+    refusing,              // an X server that admits only holders of a cookie the client lacks
+    withoutServerOddBytes, // a display without a server, and control bytes after its number
+};
+
 struct Case {
     const char* name;
-    bool deadDisplay;   // DISPLAY names a display without a server; else it is unset
-    const char* driver; // SDL_VIDEODRIVER; empty: unset
+    Display display;
+    const char* wayland; // WAYLAND_DISPLAY, a name where no compositor runs; empty: unset
+    const char* driver;  // SDL_VIDEODRIVER; empty: unset
     // The reason on standard error, after "No display found ("; empty: it plays. A client
     // plays when it answers the first "GoOn".
     std::string reason;
@@ -58,17 +83,56 @@ constexpr std::string_view prompt = "connect to (enter nothing for localhost)?";
 
 TEST(HeadlessClient, EndsBeforeItsPromptWhereNoDisplayIsFoundAndPlaysWhereOffscreenIsNamed) {
     const std::string dead = displayWithoutServer();
+    const std::string oddBytes = "\x1b[2J";
+    const bool xvfb = fs::exists(XVFB_PROGRAM);
+    TempDir screenDir;
+    std::unique_ptr<VirtualScreen> refusing;
+    if (xvfb)
+        refusing = std::make_unique<VirtualScreen>(XVFB_PROGRAM, screenDir.path(), "800x600",
+                                                   VirtualScreen::Admits::cookieHolders);
+    const std::string refusingDisplay = xvfb ? refusing->display() : ":0";
+    const std::string absent = ": no X server answers there";
     const Case cases[] = {
-        {"DISPLAY unset", false, "", "DISPLAY is not set"},
-        {"DISPLAY without an X server", true, "", "no X server answers at DISPLAY=" + dead},
-        {"SDL_VIDEODRIVER=offscreen and DISPLAY unset", false, "offscreen", ""},
+        {"DISPLAY unset", Display::unset, "", "", "DISPLAY is not set"},
+        {"DISPLAY without an X server", Display::withoutServer, "", "",
+         "DISPLAY=" + dead + " could not be opened" + absent},
+        {"DISPLAY of an X server that refuses the client", Display::refusing, "", "",
+         "DISPLAY=" + refusingDisplay +
+             " could not be opened: the X server there refused the connection"},
+        {"DISPLAY unset and WAYLAND_DISPLAY without a compositor", Display::unset, "wayland-9", "",
+         "DISPLAY is not set; WAYLAND_DISPLAY=wayland-9 could not be opened"},
+        {"control bytes in DISPLAY and WAYLAND_DISPLAY", Display::withoutServerOddBytes,
+         "wayland-9\a", "",
+         "DISPLAY=" + dead + "\\x1b[2J could not be opened" + absent +
+             "; WAYLAND_DISPLAY=wayland-9\\x07 could not be opened"},
+        {"SDL_VIDEODRIVER=offscreen and DISPLAY unset", Display::unset, "", "offscreen", ""},
     };
+    std::vector<std::string> skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.display == Display::refusing && !xvfb) {
+            skipped.push_back(std::string(c.name) + ": Xvfb is not installed");
+            continue;
+        }
         TempDir dir, runtime;
         writeTinyMap(dir.path());
         std::vector<std::string> set;
-        if (c.deadDisplay) set.push_back("DISPLAY=" + dead);
+        switch (c.display) {
+        case Display::unset:
+            break;
+        case Display::withoutServer:
+            set.push_back("DISPLAY=" + dead);
+            break;
+        case Display::refusing:
+            set.push_back("DISPLAY=" + refusingDisplay);
+            // No cookie of the user's, whatever the machine holds, can admit the client.
+            set.push_back("XAUTHORITY=" + (dir.path() / "no-cookies").string());
+            break;
+        case Display::withoutServerOddBytes:
+            set.push_back("DISPLAY=" + dead + oddBytes);
+            break;
+        }
+        if (*c.wayland) set.push_back(std::string("WAYLAND_DISPLAY=") + c.wayland);
         if (*c.driver) set.push_back(std::string("SDL_VIDEODRIVER=") + c.driver);
         // SDL_AUDIODRIVER stays dummy: the sound of the machine running the test plays no part,
         // and ALSA would report a missing card on standard error.
@@ -99,13 +163,23 @@ TEST(HeadlessClient, EndsBeforeItsPromptWhereNoDisplayIsFoundAndPlaysWhereOffscr
             EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
             EXPECT_EQ(end->code, 1);
         }
-        EXPECT_EQ(withoutLeakSummary(client.errors()), "SDLException: No display found (" +
-                                                           c.reason +
-                                                           "); to run without a window, set "
-                                                           "SDL_VIDEODRIVER=offscreen\n");
+        const std::string line = "SDLException: No display found (" + c.reason +
+                                 "); to run without a window, set SDL_VIDEODRIVER=offscreen\n";
+        std::string errors = withoutLeakSummary(client.errors());
+        if (c.display == Display::refusing) {
+            // Before the line, Xlib reports the reason that the server gave for its refusal,
+            // in the words of the server's version.
+            const std::size_t ours = errors.find("SDLException: ");
+            EXPECT_TRUE(ours != std::string::npos && ours > 0)
+                << "no refusal reported before the line:\n"
+                << errors;
+            if (ours != std::string::npos) errors.erase(0, ours);
+        }
+        EXPECT_EQ(errors, line);
         EXPECT_EQ(client.output().find(prompt), std::string::npos) << client.output();
         EXPECT_FALSE(readable(listener, 0ms)) << "it connected to the server it was given";
     }
+    if (!skipped.empty()) GTEST_SKIP() << ::testing::PrintToString(skipped);
 }
 
 } // namespace

@@ -2,25 +2,51 @@
 #include "support/screen.hpp"
 
 #include <csignal>
+#include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace kestrune::testing {
 
 namespace {
 constexpr auto patience = std::chrono::seconds(20);
+
+// One MIT-MAGIC-COOKIE-1 entry in the file format of Xauthority: family, address, display
+// number, protocol name and cookie, each but the family a big-endian 16-bit length and bytes.
+void writeCookie(const std::filesystem::path& file) {
+    std::string entry;
+    const auto field = [&entry](std::string_view bytes) {
+        entry += static_cast<char>(bytes.size() >> 8);
+        entry += static_cast<char>(bytes.size() & 0xff);
+        entry += bytes;
+    };
+    entry += std::string("\x01\x00", 2); // FamilyLocal
+    field("kestrune-tests");
+    field("0");
+    field("MIT-MAGIC-COOKIE-1");
+    field("kestrune cookie!"); // 16 bytes
+    std::ofstream out(file, std::ios::binary);
+    out << entry;
+    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
+} // namespace
 
 VirtualScreen::VirtualScreen(const std::string& xvfb, const std::filesystem::path& dir,
-                             const std::string& size) {
+                             const std::string& size, Admits admits) {
     // -displayfd makes Xvfb take the first free display and report its number once it
     // accepts connections, so parallel tests never race for one. -noreset keeps it from
     // starting anew each time its last client leaves, as the tests' short looks at the
     // windows do before the programs connect.
-    server_ = std::make_unique<ChildProcess>(xvfb,
-                                             std::vector<std::string>{"-displayfd", "1", "-noreset",
-                                                                      "-screen", "0", size + "x24",
-                                                                      "-nolisten", "tcp"},
-                                             dir);
+    std::vector<std::string> args{"-displayfd", "1",          "-noreset",  "-screen",
+                                  "0",          size + "x24", "-nolisten", "tcp"};
+    if (admits == Admits::cookieHolders) {
+        // With -auth the server admits only the holders of the file's cookies, whatever
+        // display they name.
+        const std::filesystem::path cookies = dir / "xvfb.cookies";
+        writeCookie(cookies);
+        args.insert(args.end(), {"-auth", cookies.string()});
+    }
+    server_ = std::make_unique<ChildProcess>(xvfb, args, dir);
     if (!server_->waitForOutput("\n", patience))
         throw std::runtime_error("Xvfb did not start: " + server_->errors());
     const std::string& out = server_->output();

@@ -12,10 +12,14 @@ namespace kestrune::testing {
 
 class VirtualScreen {
 public:
+    // Who may open the screen: every local client, or only one that holds the cookie that the
+    // server reads from a file in its folder, which the tests' clients never do.
+    enum class Admits { everyone, cookieHolders };
+
     // A screen of 24-bit colour, `size` as "WIDTHxHEIGHT"; at 800 x 600 one window centred on
     // it covers it exactly.
     VirtualScreen(const std::string& xvfb, const std::filesystem::path& dir,
-                  const std::string& size = "800x600");
+                  const std::string& size = "800x600", Admits admits = Admits::everyone);
     VirtualScreen(const VirtualScreen&) = delete;
     VirtualScreen& operator=(const VirtualScreen&) = delete;
     // Asks the server to end, so that it removes its lock file and socket.

@@ -2,6 +2,8 @@
 #include "orvex/system/display.hpp"
 
 #include "orvex/system/exception.hpp"
+#include "orvex/system/printable.hpp"
+#include "orvex/system/x_server.hpp"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -28,16 +30,30 @@ void useNoDesktop() {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
+namespace {
+// What SDL2 found where it looked for a display, as the refusal quotes it.
+std::string displaysTried() {
+    std::string tried = "DISPLAY is not set";
+    if (named("DISPLAY")) {
+        const std::string_view display = std::getenv("DISPLAY");
+        // SDL2 fell back, so a server that answers turned the client away.
+        tried = "DISPLAY=" + printable(display) + " could not be opened: " +
+                (xServerAnswers(display) ? "the X server there refused the connection"
+                                         : "no X server answers there");
+    }
+    if (named("WAYLAND_DISPLAY"))
+        tried += "; WAYLAND_DISPLAY=" + printable(std::getenv("WAYLAND_DISPLAY")) +
+                 " could not be opened";
+    return tried;
+}
+} // namespace
+
 void refuseInvisibleDisplay() {
     if (named(SDL_HINT_VIDEODRIVER)) return;
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string_view picked = driver ? driver : "";
     if (picked != "offscreen" && picked != "dummy") return;
-    const char* display = std::getenv("DISPLAY");
-    const std::string where = display && *display
-                                  ? std::string("no X server answers at DISPLAY=") + display
-                                  : std::string("DISPLAY is not set");
-    throw SDLException("No display found (" + where +
+    throw SDLException("No display found (" + displaysTried() +
                        "); to run without a window, set SDL_VIDEODRIVER=offscreen");
 }
 

@@ -14,8 +14,9 @@ void useNoDesktop();
 
 // For a program with a window, after SDL_Init: raises SDLException when SDL2 fell back to its
 // offscreen or dummy video driver on its own (SDL_VIDEODRIVER unset or empty), where a window
-// would exist in memory only. The message names DISPLAY and how to run without a window.
-// A driver that the user named is kept.
+// would exist in memory only. The message says what was found: DISPLAY unset, or the display
+// it names without an X server or with one that refused the client, and WAYLAND_DISPLAY where
+// it names a compositor; and how to run without a window. A driver that the user named is kept.
 void refuseInvisibleDisplay();
 
 } // namespace orvex
