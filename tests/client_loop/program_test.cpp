@@ -1,6 +1,7 @@
 // The kestrune program as a child process: its console answered on a pipe, a fake server on
 // loopback, tiny map pictures in its working directory and SDL's dummy video.
 #include "console.hpp"
+#include "support/hand_shake.hpp"
 #include "support/margin.hpp"
 #include "support/process.hpp"
 #include "support/tiny_map.hpp"
@@ -79,17 +80,9 @@ protected:
 
     // Answers the hand-shake of player 1 of 2 and waits for the main loop.
     void join() {
-        for (auto [request, replies] :
-             std::vector<std::pair<std::string, std::vector<std::string>>>{
-                 {"count?", {"2"}},
-                 {"me?", {"1"}},
-                 {"seed?", {"42"}},
-                 {"config?", {"map tiny\r", "goldList {fireBall miniBall}\r", "."}}}) {
-            ASSERT_EQ(readFrame(server, 20s), request);
-            for (const std::string& r : replies)
-                writeFrame(server, r);
-        }
-        ASSERT_EQ(readFrame(server, 20s), "ok");
+        const auto script = kestrune::testing::handShake(
+            "2", "1", "42", {"map tiny\r", "goldList {fireBall miniBall}\r"});
+        ASSERT_EQ(kestrune::testing::answerHandShake(server, script, 20s), "") << client->errors();
         ASSERT_TRUE(client->waitForOutput("main loop\n", 20s)) << client->errors();
     }
 
