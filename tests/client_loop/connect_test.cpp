@@ -8,6 +8,7 @@
 #include "kestrune/limits.hpp"
 #include "kestrune/net.hpp"
 #include "kestrune/text.hpp"
+#include "support/hand_shake.hpp"
 #include "support/wire.hpp"
 
 #include <algorithm>
@@ -37,10 +38,7 @@ const std::string prompt = "connect to (enter nothing for localhost)?";
 // at once. It logs every message it reads.
 class ScriptedServer {
 public:
-    struct Step {
-        std::string request;
-        std::vector<std::string> replies;
-    };
+    using Step = kestrune::testing::HandShakeStep;
 
     // With a `lookAhead`, each request is followed by a pause in which any further byte from
     // the client counts as sent before its answer.
@@ -112,7 +110,8 @@ private:
     bool early_ = false;
 };
 
-using Dialogue = std::vector<ScriptedServer::Step>;
+using Dialogue = kestrune::testing::HandShake;
+using kestrune::testing::handShake;
 const ScriptedServer::Step hangUp{};
 
 // Configuration parts of blanks, at most 255 bytes each, `bytes` in all.
@@ -121,15 +120,6 @@ std::vector<std::string> blankConfig(std::size_t bytes) {
     for (; bytes > 0; bytes -= parts.back().size())
         parts.emplace_back(std::min<std::size_t>(bytes, 255), ' ');
     return parts;
-}
-
-Dialogue handshake(std::string count, std::string me, std::string seed,
-                   std::vector<std::string> config) {
-    config.push_back(".");
-    return {{"count?", {std::move(count)}},
-            {"me?", {std::move(me)}},
-            {"seed?", {std::move(seed)}},
-            {"config?", std::move(config)}};
 }
 
 class Connect : public ::testing::Test {
@@ -164,7 +154,7 @@ protected:
 
 TEST_F(Connect, AsksInOrderEachAfterTheAnswerAndPrintsItsLines) {
     session.world.rnd.discard(17);
-    server.emplace(handshake("3", "1", "42", {"goldList {fireBall miniBall}\r", "mode s\r"}), 20ms);
+    server.emplace(handShake("3", "1", "42", {"goldList {fireBall miniBall}\r", "mode s\r"}), 20ms);
     const std::string port = std::to_string(server->port());
     run("127.0.0.1:" + port);
 
@@ -213,7 +203,7 @@ TEST_F(Connect, TakesHostAndPortFromTheAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("answer \"") + c.answer + "\"");
-        ScriptedServer fake(handshake("1", "0", "7", {}));
+        ScriptedServer fake(handShake("1", "0", "7", {}));
         const std::string port = std::to_string(fake.port());
         std::string answer = c.answer;
         if (auto p = answer.find('P'); p != std::string::npos) answer.replace(p, 1, port);
@@ -297,7 +287,7 @@ TEST_F(Connect, JoinsTheConfigurationUntilTheOneByteDot) {
     // Kept carriage returns part the lines; a lost empty message or a stop at the dot with
     // its carriage return would leave the map name or the gold list unset.
     server.emplace(
-        handshake("1", "0", "1", {"mode s\r", "", "map x", ".\r", "goldList {miniBall}\r"}));
+        handShake("1", "0", "1", {"mode s\r", "", "map x", ".\r", "goldList {miniBall}\r"}));
     run("127.0.0.1:" + std::to_string(server->port()));
     EXPECT_EQ(session.world.gameMode, U's');
     EXPECT_EQ(session.globalMapName, "x.");
@@ -309,7 +299,7 @@ TEST_F(Connect, JoinsTheConfigurationUntilTheOneByteDot) {
 TEST_F(Connect, SeedsTheGeneratorWithTheWholeRange) {
     for (const char* seed : {"0", "4294967295"}) {
         session.world.rnd.discard(5);
-        ScriptedServer fake(handshake("1", "0", seed, {}));
+        ScriptedServer fake(handShake("1", "0", seed, {}));
         run("127.0.0.1:" + std::to_string(fake.port()));
         EXPECT_TRUE(session.world.rnd == std::mt19937(toNumber<std::uint32_t>(seed))) << seed;
         closeClient();
@@ -319,7 +309,7 @@ TEST_F(Connect, SeedsTheGeneratorWithTheWholeRange) {
 
 TEST_F(Connect, TakesACountUpToTheLimit) {
     ScriptedServer fake(
-        handshake(std::to_string(maxPlayers), std::to_string(maxPlayers - 1), "1", {}));
+        handShake(std::to_string(maxPlayers), std::to_string(maxPlayers - 1), "1", {}));
     run("127.0.0.1:" + std::to_string(fake.port()));
     EXPECT_EQ(session.world.players.size(), static_cast<std::size_t>(maxPlayers));
     EXPECT_EQ(session.world.myself, maxPlayers - 1);
@@ -331,7 +321,7 @@ TEST_F(Connect, TakesAConfigurationTextUpToTheLimitAndNoByteMore) {
     for (std::size_t bytes : {maxConfigBytes, maxConfigBytes + 1}) {
         SCOPED_TRACE(bytes);
         const bool within = bytes <= maxConfigBytes;
-        ScriptedServer fake(handshake("1", "0", "1", blankConfig(bytes)));
+        ScriptedServer fake(handShake("1", "0", "1", blankConfig(bytes)));
         out.str("");
         console.str("127.0.0.1:" + std::to_string(fake.port()) + "\n");
         try {
@@ -359,23 +349,23 @@ TEST_F(Connect, RefusesAnswersItCannotUse) {
         std::size_t asked;    // the first requests that the client sends before it ends
     };
     const Case cases[] = {
-        {"no players", handshake("0", "0", "1", {}), &refused, nullptr, 1},
-        {"a negative count", handshake("-2", "0", "1", {}), &refused, nullptr, 1},
-        {"a count one above the limit", handshake(std::to_string(maxPlayers + 1), "0", "1", {}),
+        {"no players", handShake("0", "0", "1", {}), &refused, nullptr, 1},
+        {"a negative count", handShake("-2", "0", "1", {}), &refused, nullptr, 1},
+        {"a count one above the limit", handShake(std::to_string(maxPlayers + 1), "0", "1", {}),
          &refused, nullptr, 1},
-        {"a count far above the limit", handshake("2147483647", "0", "1", {}), &refused, nullptr,
+        {"a count far above the limit", handShake("2147483647", "0", "1", {}), &refused, nullptr,
          1},
-        {"a count that is no number", handshake("two", "0", "1", {}), &notANumber, nullptr, 1},
-        {"a count over 32 bits", handshake("2147483648", "0", "1", {}), &notANumber, nullptr, 1},
-        {"an own index of N", handshake("3", "3", "1", {}), &refused, nullptr, 2},
-        {"a negative own index", handshake("3", "-1", "1", {}), &refused, nullptr, 2},
-        {"an own index with a blank", handshake("3", "1 ", "1", {}), &notANumber, nullptr, 2},
-        {"a seed over 32 bits", handshake("1", "0", "4294967296", {}), &notANumber,
+        {"a count that is no number", handShake("two", "0", "1", {}), &notANumber, nullptr, 1},
+        {"a count over 32 bits", handShake("2147483648", "0", "1", {}), &notANumber, nullptr, 1},
+        {"an own index of N", handShake("3", "3", "1", {}), &refused, nullptr, 2},
+        {"a negative own index", handShake("3", "-1", "1", {}), &refused, nullptr, 2},
+        {"an own index with a blank", handShake("3", "1 ", "1", {}), &notANumber, nullptr, 2},
+        {"a seed over 32 bits", handShake("1", "0", "4294967296", {}), &notANumber,
          "Seed: 4294967296", 3},
-        {"a negative seed", handshake("1", "0", "-1", {}), &notANumber, "Seed: -1", 3},
-        {"a signed seed", handshake("1", "0", "+7", {}), &notANumber, "Seed: +7", 3},
-        {"a seed with a blank", handshake("1", "0", "4 2", {}), &notANumber, "Seed: 4 2", 3},
-        {"a seed with terminal controls", handshake("1", "0", "\x1b]0;owned\x07\x1b[2J12", {}),
+        {"a negative seed", handShake("1", "0", "-1", {}), &notANumber, "Seed: -1", 3},
+        {"a signed seed", handShake("1", "0", "+7", {}), &notANumber, "Seed: +7", 3},
+        {"a seed with a blank", handShake("1", "0", "4 2", {}), &notANumber, "Seed: 4 2", 3},
+        {"a seed with terminal controls", handShake("1", "0", "\x1b]0;owned\x07\x1b[2J12", {}),
          &notANumber, "Seed: \\x1b]0;owned\\x07\\x1b[2J12", 3},
         {"a hang-up instead of the seed", {{"count?", {"1"}}, {"me?", {"0"}}}, &hungUp, nullptr, 3},
         {"a hang-up within the configuration",

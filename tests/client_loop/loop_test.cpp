@@ -11,6 +11,7 @@
 #include "orvex/ext/descriptor.hpp"
 #include "orvex/video/picture.hpp"
 #include "support/software_view.hpp"
+#include "support/system_calls.hpp"
 #include "support/wire.hpp"
 
 #include <SDL.h>
@@ -26,6 +27,7 @@
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <unistd.h>
 #include <vector>
 
 namespace kestrune::client {
@@ -341,21 +343,28 @@ TEST_F(Pass, AnOwnIndexThatNamesNoPlayerEndsTheFirstPass) {
     EXPECT_FALSE(sentMore());
 }
 
-// Pushes a quit event during the second tick and, a while later, sends `last` and then one
-// more "GoOn" that no pass may take.
+// Pushes a quit event during the second tick and, once the pass after it waits for the
+// server, sends `last` and then one more "GoOn" that no pass may take.
 class Quit : public Pass {
 protected:
     void quitDuringSecondTick(std::initializer_list<std::string_view> last) {
         std::vector<std::string> lateMessages(last.begin(), last.end());
         lateMessages.push_back("GoOn");
         std::thread late;
+        const pid_t passThread = ::gettid();
         hooks.onTick = [&] {
             if (hooks.ticks != 2) return;
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
             late = std::thread([&] {
-                std::this_thread::sleep_for(100ms);
+                // Where /proc does not show the wait, a pause stands in.
+                if (kestrune::testing::systemCallOf(::getpid(), passThread).empty())
+                    std::this_thread::sleep_for(100ms);
+                else
+                    EXPECT_TRUE(kestrune::testing::waitUntilBlockedIn(
+                        ::getpid(), passThread, kestrune::testing::selectCall, 20s))
+                        << "the pass after the quit does not wait for the server";
                 for (const std::string& m : lateMessages)
                     writeFrame(peer, m);
             });

@@ -1,8 +1,10 @@
 // The kestrune program as a child process: its console answered on a pipe, a fake server on
 // loopback, tiny map pictures in its working directory and SDL's dummy video.
 #include "console.hpp"
+#include "support/hand_shake.hpp"
 #include "support/margin.hpp"
 #include "support/process.hpp"
+#include "support/system_calls.hpp"
 #include "support/tiny_map.hpp"
 #include "support/wire.hpp"
 
@@ -33,7 +35,9 @@ using namespace std::chrono_literals;
 using kestrune::testing::ChildProcess;
 using kestrune::testing::Fd;
 using kestrune::testing::frameOrNothing;
+using kestrune::testing::pollCall;
 using kestrune::testing::readFrame;
+using kestrune::testing::selectCall;
 using kestrune::testing::writeFrame;
 
 // The client's end of its connection to `server`, shared into this process; empty when the
@@ -79,17 +83,9 @@ protected:
 
     // Answers the hand-shake of player 1 of 2 and waits for the main loop.
     void join() {
-        for (auto [request, replies] :
-             std::vector<std::pair<std::string, std::vector<std::string>>>{
-                 {"count?", {"2"}},
-                 {"me?", {"1"}},
-                 {"seed?", {"42"}},
-                 {"config?", {"map tiny\r", "goldList {fireBall miniBall}\r", "."}}}) {
-            ASSERT_EQ(readFrame(server, 20s), request);
-            for (const std::string& r : replies)
-                writeFrame(server, r);
-        }
-        ASSERT_EQ(readFrame(server, 20s), "ok");
+        const auto script = kestrune::testing::handShake(
+            "2", "1", "42", {"map tiny\r", "goldList {fireBall miniBall}\r"});
+        ASSERT_EQ(kestrune::testing::answerHandShake(server, script, 20s), "") << client->errors();
         ASSERT_TRUE(client->waitForOutput("main loop\n", 20s)) << client->errors();
     }
 
@@ -119,9 +115,21 @@ protected:
             std::this_thread::sleep_for(300ms);
             return;
         }
-        for (const auto until = std::chrono::steady_clock::now() + 20s; unread(clientEnd) != 0;
-             std::this_thread::sleep_for(5ms))
-            ASSERT_LT(std::chrono::steady_clock::now(), until) << "the client does not read";
+        ASSERT_TRUE(kestrune::testing::readOut(clientEnd.get(), 20s)) << "the client does not read";
+    }
+
+    // Waits until the client, once it has read all that the server sent, waits in system call
+    // `call` (SYS_...), the wait that a signal is to end. Where /proc does not show system
+    // calls, a pause stands in.
+    void waitUntilItWaitsIn(long call) {
+        if (server) {
+            ASSERT_NO_FATAL_FAILURE(waitUntilAllIsRead());
+        }
+        if (!client->systemCallVisible()) {
+            std::this_thread::sleep_for(200ms);
+            return;
+        }
+        ASSERT_TRUE(client->waitUntilBlockedIn(call, 20s)) << "not in call " << call;
     }
 
     // Sends `sig` while the client waits for the server, then checks for 300 ms, well within
@@ -218,7 +226,7 @@ TEST_F(Program, PlaysAndEndsOnePassAfterSigtermWithStatus0) {
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(running()) << "the client ended without its last pass";
     writeFrame(server, "0");
-    std::this_thread::sleep_for(100ms);
+    ASSERT_NO_FATAL_FAILURE(waitUntilAllIsRead());
     writeFrame(server, "cr_");
     const auto end = client->wait(20s);
     ASSERT_TRUE(end) << "the client waits for more";
@@ -615,7 +623,11 @@ TEST_F(Program, AQuitSignalEndsTheStartUpWithinTwoSecondsWhateverItWaitsFor) {
         if (c.state == State::unknownKey) {
             ASSERT_TRUE(client->waitForOutput("Unknown commmand: x\n", 20s)) << client->errors();
         }
-        std::this_thread::sleep_for(200ms);
+        // The wait that the signal is to end.
+        long call = selectCall;
+        if (c.state == State::prompt || c.state == State::unknownKey) call = pollCall;
+        if (c.state == State::connecting) call = SYS_connect;
+        ASSERT_NO_FATAL_FAILURE(waitUntilItWaitsIn(call));
         ASSERT_EQ(::kill(client->pid(), c.sig), 0);
         expectEndSoon(1, c.report);
         client.reset();
@@ -649,7 +661,7 @@ TEST_F(Program, AQuitSignalEndsAStalledMatchWithinTwoSecondsWithStatus0) {
             ASSERT_EQ(readFrame(server, 20s), "___");
             writeFrame(server, "0");
         }
-        std::this_thread::sleep_for(200ms);
+        ASSERT_NO_FATAL_FAILURE(waitUntilItWaitsIn(selectCall));
         const auto signalled = std::chrono::steady_clock::now();
         ASSERT_EQ(::kill(client->pid(), c.sig), 0);
         if (c.state == State::lastPass) {

@@ -3,6 +3,7 @@
 // select() can take, an inherited socket to the server's address, and a server that resets the
 // connection as it accepts it.
 #include "peers.hpp"
+#include "support/hand_shake.hpp"
 #include "support/live_server.hpp"
 #include "support/process.hpp"
 #include "support/tiny_map.hpp"
@@ -98,7 +99,7 @@ void runClient(const Case& c, Inheritance inheritance) {
     }
     ASSERT_TRUE(readable(listener, patience)) << client.errors();
     const Fd server = acceptOne(listener);
-    ASSERT_NO_FATAL_FAILURE(answerHandShake(server, client, "2", "1"));
+    ASSERT_EQ(answerHandShake(server, handShake("2", "1"), patience), "") << client.errors();
     ASSERT_TRUE(client.waitForOutput("main loop\n", patience)) << client.errors();
     writeFrame(server, "GoOn");
     EXPECT_EQ(frameOrNothing(server, patience), "___") << client.errors();

@@ -2,6 +2,7 @@
 // (/dev/null), so no connection, device or display socket takes it, and a closed standard input
 // reads as an empty console.
 #include "peers.hpp"
+#include "support/hand_shake.hpp"
 #include "support/process.hpp"
 #include "support/tiny_map.hpp"
 #include "support/wire.hpp"
@@ -107,7 +108,7 @@ void runClient(int closed) {
     client.type("127.0.0.1:" + std::to_string(port));
     ASSERT_TRUE(readable(listener, patience)) << client.errors();
     const Fd server = acceptOne(listener);
-    ASSERT_NO_FATAL_FAILURE(answerHandShake(server, client, "1", "0"));
+    ASSERT_EQ(answerHandShake(server, handShake("1", "0"), patience), "") << client.errors();
     EXPECT_EQ(client.descriptorTarget(closed), "/dev/null");
     writeFrame(server, "GoOn");
     EXPECT_EQ(frameOrNothing(server, patience), "___") << client.errors();

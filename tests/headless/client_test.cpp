@@ -1,8 +1,8 @@
 // The client started without a video driver named: where SDL2 finds no display it ends before
 // its prompt with a message that says what it found and how to run it without a window, and
 // never joins the server it was given; where the user names the offscreen driver it plays.
-#include "descriptors/peers.hpp"
 #include "headless.hpp"
+#include "support/hand_shake.hpp"
 #include "support/margin.hpp"
 #include "support/process.hpp"
 #include "support/screen.hpp"
@@ -146,7 +146,8 @@ TEST(HeadlessClient, EndsBeforeItsPromptWhereNoDisplayIsFoundAndPlaysWhereOffscr
             client.type(address);
             ASSERT_TRUE(readable(listener, patience)) << client.output() << client.errors();
             const Fd server = acceptOne(listener);
-            ASSERT_NO_FATAL_FAILURE(answerHandShake(server, client, "2", "1"));
+            ASSERT_EQ(answerHandShake(server, handShake("2", "1"), patience), "")
+                << client.errors();
             ASSERT_TRUE(client.waitForOutput("main loop\n", patience)) << client.errors();
             writeFrame(server, "GoOn");
             EXPECT_EQ(frameOrNothing(server, patience), "___") << client.errors();

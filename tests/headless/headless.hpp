@@ -1,14 +1,20 @@
-// For the headless tests: the environment of a program started from a shell outside any
-// desktop, as arguments of /usr/bin/env, which replaces the dummy drivers that ChildProcess
-// names for its children; and a program's standard error as the program wrote it.
+// For the headless tests: the patience of their waits, the environment of a program started
+// from a shell outside any desktop, as arguments of /usr/bin/env, which replaces the dummy
+// drivers that ChildProcess names for its children; and a program's standard error as the
+// program wrote it.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kestrune::testing {
+
+using namespace std::chrono_literals;
+
+inline constexpr auto patience = 20s;
 
 inline constexpr const char* envProgram = "/usr/bin/env";
 

@@ -26,8 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr auto patience = 20s;
-
 // A desktop service listening at `path`, a sound server or a D-Bus bus. It closes each
 // connection as it takes it, so that a client goes on without it instead of waiting for an
 // answer, and the rest of its start shows too.

@@ -60,8 +60,9 @@ TEST_F(Framing, TooLongTextFailsAndSendsNothing) {
 TEST_F(Framing, TextArrivingInPiecesIsJoined) {
     std::thread writer([&] {
         writeAll(peer, std::string(1, '\x0b'));
+        // Each piece once the receive has taken every byte before it.
         for (std::string_view piece : {"hello", " ", "world"}) {
-            std::this_thread::sleep_for(20ms);
+            EXPECT_TRUE(delivered(peer, 20s) && readOut(oursFd, 20s)) << "the receive stopped";
             writeAll(peer, piece);
         }
     });

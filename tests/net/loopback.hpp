@@ -1,6 +1,7 @@
 // A connection between one of our sockets and a plain-socket peer on loopback.
 #pragma once
 
+#include "orvex/ext/descriptor.hpp"
 #include "orvex/ext/net.hpp"
 #include "support/wire.hpp"
 
@@ -10,12 +11,15 @@ namespace kestrune::testing {
 
 struct Connection {
     orvex::net::TCPSocket ours;
+    int oursFd = -1; // the descriptor of `ours`, which `ours` owns
     Fd peer;
 
     Connection() {
         std::uint16_t port = 0;
         Fd listener = listenLoopback(port);
+        const orvex::net::DescriptorsBefore before;
         ours = orvex::net::TCPSocket::open(orvex::net::resolve("127.0.0.1", port));
+        oursFd = before.newConnection(ours);
         peer = acceptOne(listener);
     }
     Connection(const Connection&) = delete;
@@ -29,6 +33,7 @@ protected:
 
     Connection connection;
     orvex::net::TCPSocket& ours = connection.ours;
+    const int oursFd = connection.oursFd;
     Fd& peer = connection.peer;
 };
 

@@ -1,15 +1,14 @@
 // SDL start-up's console lines and the failure report, each seen in a fresh process.
+#include "support/process.hpp"
+
+#include <chrono>
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
+
+using namespace std::chrono_literals;
+using kestrune::testing::ChildProcess;
 
 struct Outcome {
     std::string out;
@@ -17,55 +16,20 @@ struct Outcome {
     int status = -1; // -1 unless the probe exited normally
 };
 
-std::string readAll(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        text.append(buffer, n);
-    std::fclose(file);
-    return text;
-}
-
-// Runs the probe program on `mode` with SDL2's video driver `videoDriver`.
+// Runs the probe program on `mode` with SDL2's video driver `videoDriver`, through
+// /usr/bin/env, which replaces the dummy driver that ChildProcess names.
 Outcome runProbe(const std::string& mode, const std::string& videoDriver) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    if (!out || !err) ADD_FAILURE() << "no temporary file";
-    if (!out || !err) return {};
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (!entry.starts_with("SDL_VIDEODRIVER=") && !entry.starts_with("SDL_AUDIODRIVER="))
-            env.push_back(entry);
-    }
-    env.push_back("SDL_VIDEODRIVER=" + videoDriver);
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    std::vector<char*> envp;
-    for (auto& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = ORVEX_PROBE;
-    std::string arg = mode;
-    char* argv[] = {program.data(), arg.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fileno(out), 1);
-    posix_spawn_file_actions_adddup2(&actions, fileno(err), 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-
+    const kestrune::testing::TempDir dir;
+    ChildProcess probe("/usr/bin/env", {"SDL_VIDEODRIVER=" + videoDriver, ORVEX_PROBE, mode},
+                       dir.path());
     Outcome outcome;
-    int status = 0;
-    if (spawned != 0)
-        ADD_FAILURE() << "cannot start " << program;
-    else if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        outcome.status = WEXITSTATUS(status);
-    outcome.out = readAll(out);
-    outcome.err = readAll(err);
+    const auto end = probe.wait(20s);
+    if (!end)
+        ADD_FAILURE() << "the probe still runs";
+    else if (end->exited)
+        outcome.status = end->code;
+    outcome.out = probe.output();
+    outcome.err = probe.errors();
     return outcome;
 }
 

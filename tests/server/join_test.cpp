@@ -332,10 +332,7 @@ TEST(ServerJoining, AConnectionThatFailsBeforeItsOkIsDroppedAndTheNextGetsItsNum
                 break;
             }
         }
-        for (auto until = std::chrono::steady_clock::now() + patience;
-             run.server->errors().find("again\n") == std::string::npos &&
-             std::chrono::steady_clock::now() < until;)
-            std::this_thread::sleep_for(10ms);
+        run.server->waitForErrors("again\n", patience);
         const std::string errors = run.server->errors();
         EXPECT_THAT(errors, ::testing::StartsWith("Player 0 did not join ("));
         EXPECT_THAT(errors, ::testing::HasSubstr(c.why));

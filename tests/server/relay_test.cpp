@@ -70,12 +70,13 @@ TEST(ServerRelay, InputsReportedByOneWaitGoInIndexOrder) {
     run.answerConsole(3);
     std::vector<Fd> players = run.startMatch(3);
     // Once the server has answered player 1's request it reads on from player 1 alone, so
-    // players 2 and 0 send their inputs meanwhile and the next wait finds both. (The pause
-    // gives loopback the time to hand them over before the server is let go.)
+    // players 2 and 0 send their inputs meanwhile and the next wait finds both, once they
+    // have reached the server's system before it is let go.
     EXPECT_EQ(ask(players[1], "count?"), "3");
     writeFrame(players[2], "in2");
     writeFrame(players[0], "in0");
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(delivered(players[2], patience));
+    ASSERT_TRUE(delivered(players[0], patience));
     writeFrame(players[1], "in1");
 
     expectFrames(players[0], {"1", "in1", "2", "in2", "GoOn"});

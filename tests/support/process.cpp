@@ -1,6 +1,8 @@
 // Child processes with piped consoles, for black-box runs of the programs.
 #include "support/process.hpp"
 
+#include "support/system_calls.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -296,25 +298,13 @@ std::string ChildProcess::descriptorTarget(int fd) const {
     return ec ? std::string() : target.string();
 }
 
-namespace {
-std::string syscallFile(pid_t pid) {
-    const std::string id = std::to_string(pid);
-    return "/proc/" + id + "/task/" + id + "/syscall";
-}
-} // namespace
-
 bool ChildProcess::systemCallVisible() const {
-    std::ifstream call(syscallFile(pid_));
-    std::string first;
-    return static_cast<bool>(call >> first);
+    return !systemCallOf(pid_, pid_).empty();
 }
 
 bool ChildProcess::waitUntilBlockedIn(long number, std::chrono::milliseconds patience) {
     for (auto until = std::chrono::steady_clock::now() + patience;;) {
-        // "running", or the number of the call and its arguments.
-        std::ifstream call(syscallFile(pid_));
-        std::string first;
-        if (call >> first && first != "running" && std::stol(first) == number) return true;
+        if (blockedIn(pid_, pid_, number)) return true;
         if (ending_ || std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -5,11 +5,13 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fstream>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <random>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <system_error>
 #include <thread>
@@ -189,6 +191,29 @@ std::optional<std::string> readExact(const Fd& fd, std::size_t n,
         got += static_cast<std::size_t>(r);
     }
     return bytes;
+}
+
+namespace {
+// Whether the count of bytes that `request` (SIOCINQ, SIOCOUTQ) gives for socket `fd` comes
+// to 0 within `patience`.
+bool queueEmptied(int fd, unsigned long request, std::chrono::milliseconds patience) {
+    for (const auto until = std::chrono::steady_clock::now() + patience;;
+         std::this_thread::sleep_for(1ms)) {
+        int bytes = 0;
+        if (::ioctl(fd, request, &bytes) != 0) fail("ioctl");
+        if (bytes == 0) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
+    }
+}
+} // namespace
+
+bool delivered(const Fd& fd, std::chrono::milliseconds patience) {
+    // The peer acknowledges what it has queued.
+    return queueEmptied(fd.get(), SIOCOUTQ, patience);
+}
+
+bool readOut(int fd, std::chrono::milliseconds patience) {
+    return queueEmptied(fd, SIOCINQ, patience);
 }
 
 bool closedByPeer(const Fd& fd, std::chrono::milliseconds patience) {

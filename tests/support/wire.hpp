@@ -68,6 +68,13 @@ std::optional<std::string> readExact(const Fd& fd, std::size_t n,
 // Whether bytes can be read within `patience` (the end of the connection counts as readable).
 bool readable(const Fd& fd, std::chrono::milliseconds patience);
 
+// Whether the peer's system has taken every byte written to `fd` within `patience`: then they
+// wait in its receive queue, where a wait of the peer finds them.
+bool delivered(const Fd& fd, std::chrono::milliseconds patience);
+
+// Whether the socket `fd` holds no byte that has arrived and is still unread within `patience`.
+bool readOut(int fd, std::chrono::milliseconds patience);
+
 // Whether the peer has closed the connection within `patience`; pending data is discarded.
 bool closedByPeer(const Fd& fd, std::chrono::milliseconds patience);
 
