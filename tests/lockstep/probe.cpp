@@ -1,7 +1,7 @@
 // kestrune_probe DIGESTS TICKS: the real client program with scripted keys. Its keys come from
 // a small generator seeded by its own player index; after every tick it writes the digest of
-// the state all clients share, and after TICKS ticks a line of what happened in the match,
-// then closes the window itself.
+// the state all clients share, and after TICKS ticks a line of what happened in the match;
+// it closes the window itself one tick later.
 #include "kestrune/client/input.hpp"
 #include "kestrune/client/run.hpp"
 #include "kestrune/game/digest.hpp"
@@ -111,7 +111,13 @@ public:
     orvex::KeyboardState keys() override { return keys_.state(); }
 
     void ticked(const World& world) override {
-        if (++ticks_ > limit_) return;
+        ++ticks_;
+        // The first probe to leave ends the server, and with it the match of the others. The
+        // "GoOn" of this tick came only once every player had sent the input of the last one
+        // recorded, after which each records that tick without the network: all records are
+        // whole by now.
+        if (ticks_ == limit_ + 1) pushQuit();
+        if (ticks_ > limit_) return;
         if (ticks_ == 1) keys_.seed(world.myself);
 
         // The own index, and the outcome it colours, are this client's alone.
@@ -134,14 +140,17 @@ public:
                          Activity::list(activity_.hits).c_str(), points.c_str());
             if (std::fclose(out_) != 0) throw std::runtime_error("Cannot write the digests");
             out_ = nullptr;
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            if (SDL_PushEvent(&quit) < 0) throw std::runtime_error(SDL_GetError());
         }
         keys_.step();
     }
 
 private:
+    static void pushQuit() {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        if (SDL_PushEvent(&quit) < 0) throw std::runtime_error(SDL_GetError());
+    }
+
     std::uint32_t limit_;
     std::uint32_t ticks_ = 0;
     std::FILE* out_;
