@@ -1,6 +1,7 @@
 // The console's bound of a line in both programs: a line past it, or a console that never ends
 // one, ends the program with one short failure line before it connects or listens; answers
 // within it work as before.
+#include "support/hand_shake.hpp"
 #include "support/margin.hpp"
 #include "support/process.hpp"
 #include "support/wire.hpp"
@@ -12,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace kestrune::testing {
@@ -192,16 +192,8 @@ TEST(ConsoleBound, TheClientsWaitAfterAnUnknownKeyKeepsTheBound) {
         ConsoleRun run(Program::client, Console::line, 255);
         ASSERT_TRUE(readable(run.listener, patience)) << run.child->errors();
         const Fd server = acceptOne(run.listener);
-        for (const auto& [request, replies] :
-             std::vector<std::pair<std::string, std::vector<std::string>>>{
-                 {"count?", {"2"}},
-                 {"me?", {"1"}},
-                 {"seed?", {"42"}},
-                 {"config?", {"x 1\r", "."}}}) {
-            ASSERT_EQ(frameOrNothing(server, patience), request);
-            for (const std::string& reply : replies)
-                writeFrame(server, reply);
-        }
+        ASSERT_EQ(playHandShake(server, handShake("2", "1", "42", {"x 1\r"}), patience), "")
+            << run.child->errors();
         ASSERT_TRUE(run.child->waitForOutput("Unknown commmand: x\n", patience))
             << run.child->output() << run.child->errors();
         if (c.length)

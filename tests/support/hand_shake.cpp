@@ -14,22 +14,41 @@ HandShake handShake(std::string count, std::string me, std::string seed,
             {"config?", std::move(config)}};
 }
 
-std::string answerHandShake(const Fd& server, const HandShake& script,
-                            std::chrono::milliseconds patience) {
+namespace {
+// Empty when `request` comes next; else what came instead, after the requests `answered`.
+std::string expect(const Fd& server, const std::string& request, const std::string& answered,
+                   std::chrono::milliseconds patience) {
+    const std::string got = frameOrNothing(server, patience);
+    if (got == request) return std::string();
+    return "\"" + got + "\" instead of \"" + request + "\"" +
+           (answered.empty() ? "" : " after " + answered);
+}
+
+std::string requestsOf(const HandShake& script) {
+    std::string all;
+    for (const HandShakeStep& step : script)
+        all += all.empty() ? step.request : ", " + step.request;
+    return all;
+}
+} // namespace
+
+std::string playHandShake(const Fd& server, const HandShake& script,
+                          std::chrono::milliseconds patience) {
     std::string answered;
-    const auto expect = [&](const std::string& request) {
-        const std::string got = frameOrNothing(server, patience);
-        if (got == request) return std::string();
-        return "\"" + got + "\" instead of \"" + request + "\"" +
-               (answered.empty() ? "" : " after " + answered);
-    };
     for (const HandShakeStep& step : script) {
-        if (std::string wrong = expect(step.request); !wrong.empty()) return wrong;
+        if (std::string wrong = expect(server, step.request, answered, patience); !wrong.empty())
+            return wrong;
         for (const std::string& reply : step.replies)
             writeFrame(server, reply);
         answered += answered.empty() ? step.request : ", " + step.request;
     }
-    return expect("ok");
+    return std::string();
+}
+
+std::string answerHandShake(const Fd& server, const HandShake& script,
+                            std::chrono::milliseconds patience) {
+    if (std::string wrong = playHandShake(server, script, patience); !wrong.empty()) return wrong;
+    return expect(server, "ok", requestsOf(script), patience);
 }
 
 } // namespace kestrune::testing

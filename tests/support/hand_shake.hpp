@@ -22,9 +22,13 @@ using HandShake = std::vector<HandShakeStep>;
 HandShake handShake(std::string count, std::string me, std::string seed = "42",
                     std::vector<std::string> config = {"map tiny\r"});
 
-// Plays the server's side of `script` on `server`, each step once its request has come, and
-// takes the client's closing "ok". Empty when all came as scripted; else what came instead,
-// and where. Each message gets `patience`.
+// Plays the server's side of `script` on `server`, each step once its request has come.
+// Empty when all came as scripted; else what came instead, and where. Each message gets
+// `patience`.
+std::string playHandShake(const Fd& server, const HandShake& script,
+                          std::chrono::milliseconds patience);
+
+// playHandShake, then takes the client's closing "ok".
 std::string answerHandShake(const Fd& server, const HandShake& script,
                             std::chrono::milliseconds patience);
 
