@@ -4,6 +4,8 @@
 #include "scenery.hpp"
 #include "sprites.hpp"
 
+#include "kestrune/client/camera.hpp"
+#include "kestrune/client/draw.hpp"
 #include "kestrune/client/map.hpp"
 #include "kestrune/game/world.hpp"
 #include "orvex/video/color.hpp"
@@ -15,11 +17,10 @@
 
 namespace {
 
-// The camera keeps the followed player's centre at least 250 px inside the 800 x 600 view,
-// so over a level of w x h it stays left of w - 550 and above h - 350. A layer that moves by
-// 1/divisor of the camera needs this size to cover the view there, plus a small margin.
-int layerSize(int view, int level, int divisor) {
-    return view + (level - (view - 250)) / divisor + 40;
+// A layer that moves by 1/divisor of the camera needs this size to cover the view at the
+// camera's furthest position, plus a small margin.
+int layerSize(int view, int camMax, int divisor) {
+    return view + camMax / divisor + 40;
 }
 
 } // namespace
@@ -45,12 +46,18 @@ int main(int argc, char** argv) {
         Canvas fg(levelW, levelH);
         drawForeground(fg, level.blocks);
         fg.save(map + ".fg.bmp");
-        Canvas far(layerSize(800, levelW, 5), layerSize(600, levelH, 5));
+        // The camera stops once the player's centre is back on the dead zone's far edge, so
+        // over the level it stays left of and above these.
+        const int camMaxX = levelW - kestrune::client::deadZoneRight;
+        const int camMaxY = levelH - kestrune::client::deadZoneBottom;
+        using kestrune::client::viewH;
+        using kestrune::client::viewW;
+        Canvas far(layerSize(viewW, camMaxX, 5), layerSize(viewH, camMaxY, 5));
         drawFar(far, Rgba{background.r, background.g, background.b});
         far.save(map + ".p5.bmp");
-        Canvas near(layerSize(800, levelW, 2), layerSize(600, levelH, 2));
+        Canvas near(layerSize(viewW, camMaxX, 2), layerSize(viewH, camMaxY, 2));
         // Seen from the lowest camera, the near ground starts just above the level's bottom.
-        drawNear(near, (levelH - 40) - (levelH - 350) / 2);
+        drawNear(near, (levelH - 40) - camMaxY / 2);
         near.save(map + ".p2.bmp");
 
         for (bool left : {true, false}) {

@@ -2,9 +2,9 @@
 #include "kestrune/game/digest.hpp"
 
 #include "kestrune/game/spot.hpp"
+#include "kestrune/game/weapon.hpp"
 #include "kestrune/game/world.hpp"
 
-#include <array>
 #include <random>
 #include <type_traits>
 #include <vector>
@@ -40,14 +40,12 @@ public:
     void add(E e) { add(static_cast<std::int32_t>(e)); }
 
     void add(const Weapon* w) {
-        static const std::array<const Weapon*, 6> table{&fireBall, &ultraBall,  &lightAttack,
-                                                        &miniBall, &purpleBall, &fallBall};
         if (w == nullptr) return add(-1);
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            if (table[i] == w) return add(i);
+        for (std::size_t i = 0; i < builtInWeapons.size(); ++i) {
+            if (builtInWeapons[i].weapon == w) return add(i);
         }
         // Not built in (only tests make such kinds): count it by its fields.
-        add(table.size());
+        add(builtInWeapons.size());
         add(w->throughWalls);
         add(w->power);
         add(w->speed);

@@ -89,10 +89,22 @@ const Weapon miniBall{P::small, 7, 5, {120, 220, 20}, 1};
 const Weapon purpleBall = withYSpeeds(Weapon{P::medium, 6, 65, {255, 0, 230}, 4}, {-2, 0, 2});
 const Weapon fallBall = withYSpeeds(Weapon{P::big, 5, 40, {10, 10, 230}, 7}, {-3}, Fint(2, 10));
 
-const std::map<std::u32string, const Weapon*> weapons{
-    {U"fireBall", &fireBall}, {U"ultraBall", &ultraBall},   {U"lightAttack", &lightAttack},
-    {U"miniBall", &miniBall}, {U"purpleBall", &purpleBall}, {U"fallBall", &fallBall},
-};
+// Addresses and literals only, so the list is ready before any dynamic initialisation.
+constinit const std::array<NamedWeapon, 6> builtInWeapons{{
+    {U"fireBall", &fireBall},
+    {U"ultraBall", &ultraBall},
+    {U"lightAttack", &lightAttack},
+    {U"miniBall", &miniBall},
+    {U"purpleBall", &purpleBall},
+    {U"fallBall", &fallBall},
+}};
+
+const std::map<std::u32string, const Weapon*> weapons = [] {
+    std::map<std::u32string, const Weapon*> byName;
+    for (const NamedWeapon& w : builtInWeapons)
+        byName.emplace(w.name, w.weapon);
+    return byName;
+}();
 
 const std::vector<std::int32_t> speed0{0};
 

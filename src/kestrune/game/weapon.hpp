@@ -5,10 +5,12 @@
 #include "kestrune/game/thing.hpp"
 #include "orvex/video/color.hpp"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrune::game {
@@ -46,6 +48,14 @@ extern const Weapon lightAttack;
 extern const Weapon miniBall;
 extern const Weapon purpleBall;
 extern const Weapon fallBall;
+
+// The built-in kinds with their names, in the order they are built; a kind's place here is
+// its number in the state digest.
+struct NamedWeapon {
+    std::u32string_view name;
+    const Weapon* weapon;
+};
+extern const std::array<NamedWeapon, 6> builtInWeapons;
 
 // The built-in kinds by name.
 extern const std::map<std::u32string, const Weapon*> weapons;
