@@ -1,6 +1,7 @@
 // The scripted server's side of the client's hand-shake.
 #include "support/hand_shake.hpp"
 
+#include <cstddef>
 #include <utility>
 
 namespace kestrune::testing {
@@ -15,32 +16,27 @@ HandShake handShake(std::string count, std::string me, std::string seed,
 }
 
 namespace {
-// Empty when `request` comes next; else what came instead, after the requests `answered`.
-std::string expect(const Fd& server, const std::string& request, const std::string& answered,
-                   std::chrono::milliseconds patience) {
+// Empty when `request` comes next; else what came instead, after the first `answered` steps
+// of `script`.
+std::string expect(const Fd& server, const std::string& request, const HandShake& script,
+                   std::size_t answered, std::chrono::milliseconds patience) {
     const std::string got = frameOrNothing(server, patience);
     if (got == request) return std::string();
-    return "\"" + got + "\" instead of \"" + request + "\"" +
-           (answered.empty() ? "" : " after " + answered);
-}
-
-std::string requestsOf(const HandShake& script) {
-    std::string all;
-    for (const HandShakeStep& step : script)
-        all += all.empty() ? step.request : ", " + step.request;
-    return all;
+    std::string wrong = "\"" + got + "\" instead of \"" + request + "\"";
+    for (std::size_t i = 0; i < answered; ++i)
+        wrong += (i == 0 ? " after " : ", ") + script[i].request;
+    return wrong;
 }
 } // namespace
 
 std::string playHandShake(const Fd& server, const HandShake& script,
                           std::chrono::milliseconds patience) {
-    std::string answered;
-    for (const HandShakeStep& step : script) {
-        if (std::string wrong = expect(server, step.request, answered, patience); !wrong.empty())
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        if (std::string wrong = expect(server, script[i].request, script, i, patience);
+            !wrong.empty())
             return wrong;
-        for (const std::string& reply : step.replies)
+        for (const std::string& reply : script[i].replies)
             writeFrame(server, reply);
-        answered += answered.empty() ? step.request : ", " + step.request;
     }
     return std::string();
 }
@@ -48,7 +44,7 @@ std::string playHandShake(const Fd& server, const HandShake& script,
 std::string answerHandShake(const Fd& server, const HandShake& script,
                             std::chrono::milliseconds patience) {
     if (std::string wrong = playHandShake(server, script, patience); !wrong.empty()) return wrong;
-    return expect(server, "ok", requestsOf(script), patience);
+    return expect(server, "ok", script, script.size(), patience);
 }
 
 } // namespace kestrune::testing
