@@ -9,12 +9,9 @@
 #include "support/tiny_map.hpp"
 #include "support/wire.hpp"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -24,29 +21,6 @@ namespace kestrune::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Whether an X server could hold display `n`: its socket (in the file system or the abstract
-// namespace, where Linux servers listen too) or its lock file exists, or something listens on
-// its TCP port 6000 + n, where Xlib and the client look when the socket is missing.
-bool displayTaken(int n) {
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) return true;
-    std::ifstream sockets("/proc/net/unix");
-    for (std::string line; std::getline(sockets, line);)
-        if (line.ends_with(" @" + socket)) return true;
-    char port[8];
-    std::snprintf(port, sizeof port, ":%04X", 6000 + n);
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        std::ifstream listeners(table);
-        for (std::string line; std::getline(listeners, line);) {
-            std::istringstream fields(line);
-            std::string slot, local, remote, state;
-            fields >> slot >> local >> remote >> state;
-            if (state == "0A" && local.ends_with(port)) return true; // listening
-        }
-    }
-    return false;
-}
 
 // A display where no X server runs. Xvfb -displayfd, as the other tests start it, takes the
 // lowest free number, so one far above those stays free while the client looks.

@@ -2,7 +2,9 @@
 #include "support/screen.hpp"
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -30,6 +32,28 @@ void writeCookie(const std::filesystem::path& file) {
     if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 } // namespace
+
+bool displayTaken(int n) {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (std::filesystem::exists(socket) ||
+        std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        return true;
+    std::ifstream sockets("/proc/net/unix");
+    for (std::string line; std::getline(sockets, line);)
+        if (line.ends_with(" @" + socket)) return true;
+    char port[8];
+    std::snprintf(port, sizeof port, ":%04X", 6000 + n);
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream listeners(table);
+        for (std::string line; std::getline(listeners, line);) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            if (state == "0A" && local.ends_with(port)) return true; // listening
+        }
+    }
+    return false;
+}
 
 VirtualScreen::VirtualScreen(const std::string& xvfb, const std::filesystem::path& dir,
                              const std::string& size, Admits admits) {

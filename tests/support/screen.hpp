@@ -10,6 +10,11 @@
 
 namespace kestrune::testing {
 
+// Whether an X server could hold display `n`: its socket (in the file system or the abstract
+// namespace, where Linux servers listen too) or its lock file exists, or something listens on
+// its TCP port 6000 + n, where Xlib and the client look when the socket is missing.
+bool displayTaken(int n);
+
 class VirtualScreen {
 public:
     // Who may open the screen: every local client, or only one that holds the cookie that the

@@ -2,6 +2,8 @@
 // and one per connection that waits out the delay and then relays bytes both ways.
 #include "support/slow_display.hpp"
 
+#include "support/screen.hpp"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -84,10 +86,8 @@ SlowDisplay::SlowDisplay(const std::string& target, std::chrono::milliseconds de
     : target_(target), delay_(delay) {
     // Xvfb -displayfd takes the lowest free number: the tests' own screens stay far below.
     for (int n = 300; n < 1000 && abstractListener_ < 0; ++n) {
+        if (displayTaken(n)) continue;
         const std::string name = socketName(n);
-        if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-            std::filesystem::exists(name))
-            continue;
         // Binding is what claims a display: a test beside this one that binds it first wins.
         const int abstract = listenAt(name, true);
         if (abstract < 0) continue;
